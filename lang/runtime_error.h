@@ -1,0 +1,27 @@
+// The one run-time error of the program: what the original language raises on a failed
+// conversion, an overflow or an index out of range. Callers catch it where the program's
+// error handlers stand.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vb {
+
+enum class ErrorCode : int {
+    InvalidCall = 5,
+    Overflow = 6,
+    SubscriptOutOfRange = 9,
+    TypeMismatch = 13,
+};
+
+class RuntimeError : public std::runtime_error {
+  public:
+    RuntimeError(ErrorCode code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    ErrorCode code() const { return code_; }
+
+  private:
+    ErrorCode code_;
+};
+
+}  // namespace vb

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Grindle needs when any is missing; quick when all are there.
+#   scripts/install-deps.sh build   what building and running needs
+#   scripts/install-deps.sh test    that, plus what the tests drive real windows with
+set -euo pipefail
+
+build_packages=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev
+                libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core xvfb xauth)
+test_packages=(xdotool x11-utils imagemagick clang-format)
+
+packages=("${build_packages[@]}")
+if [[ "${1:-build}" == test ]]; then
+    packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == installed ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and starts the screen saver in its full-screen run (Grindle /s).
+# Extra arguments replace "/s", e.g. "/c" for the settings dialog.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j2
+
+if [[ $# -eq 0 ]]; then
+    set -- /s
+fi
+exec build/program/Grindle "$@"

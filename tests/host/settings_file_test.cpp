@@ -1,0 +1,75 @@
+// Settings-file access through the platform: the path below the program folder, the 254
+// character reads and one-key writes.
+#include "host/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_platform.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing_support::ReadWholeFile;
+using testing_support::TempFolder;
+using testing_support::WriteWholeFile;
+
+TEST(SettingsFile, PathIsBelowTheProgramFolder) {
+    platform::FakePlatform fake;
+    platform::ScopedPlatform installed(fake);
+    struct Case {
+        const char* folder;
+        const char* path;
+    };
+    for (Case c : {Case{"/opt/grindle", "/opt/grindle/vexolottery.ini"},
+                   {"/opt/grindle/", "/opt/grindle/vexolottery.ini"},
+                   {"/", "/vexolottery.ini"}}) {
+        fake.SetProgramFolder(c.folder);
+        EXPECT_EQ(host::SettingsFilePath(), c.path);
+    }
+}
+
+TEST(SettingsFile, ReadsEveryKeyAsStoredText) {
+    TempFolder folder;
+    platform::FakePlatform fake(folder.path());
+    platform::ScopedPlatform installed(fake);
+    WriteWholeFile(
+        host::SettingsFilePath(),
+        "[MONEY]\r\nMoney= 5000\r\n[lucky]\r\none=07\r\nnote=" + std::string(300, 'n') + "\r\n");
+    std::string value = "stale";
+    host::ReadSetting("money", "money", value, host::SettingsFilePath());
+    EXPECT_EQ(value, "5000");
+    host::ReadSetting("lucky", "one", value, host::SettingsFilePath());
+    EXPECT_EQ(value, "07");
+    host::ReadSetting("lucky", "note", value, host::SettingsFilePath());
+    EXPECT_EQ(value, std::string(254, 'n'));
+    host::ReadSetting("lucky", "two", value, host::SettingsFilePath());
+    EXPECT_EQ(value, "");
+    host::ReadSetting("applic", "appdisplay", value, folder.File("missing.ini"));
+    EXPECT_EQ(value, "");
+}
+
+TEST(SettingsFile, WritesGoToTheSettingsFileAndKeepOtherLines) {
+    TempFolder folder;
+    platform::FakePlatform fake(folder.path());
+    platform::ScopedPlatform installed(fake);
+    WriteWholeFile(host::SettingsFilePath(), "[balls]\none=7\n[money]\nmoney=10000\n");
+    host::WriteSetting("money", "money", " 5000");
+    host::WriteSetting("lucky", "games", "12");
+    EXPECT_EQ(ReadWholeFile(host::SettingsFilePath()),
+              "[balls]\none=7\n[money]\nmoney= 5000\n[lucky]\ngames=12\n");
+    std::string value;
+    host::ReadSetting("money", "money", value, host::SettingsFilePath());
+    EXPECT_EQ(value, "5000");  // the leading blank goes on reading
+    EXPECT_EQ(fake.calls().back(), "GetPrivateProfileString(money, money)");
+}
+
+TEST(SettingsFile, NumberedTextsNameTheGlobals) {
+    host::BallText(1) = "5";
+    host::LuckyText(6) = "42";
+    EXPECT_EQ(host::g_Ball1, "5");
+    EXPECT_EQ(host::g_Lucky6, "42");
+    EXPECT_THROW(host::BallText(7), std::exception);
+    EXPECT_THROW(host::LuckyText(0), std::exception);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The original language's number rules, case by case.
+#include "lang/conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "lang/runtime_error.h"
+
+namespace {
+
+using vb::ErrorCode;
+using vb::RuntimeError;
+
+ErrorCode CodeOf(auto&& call) {
+    try {
+        call();
+    } catch (const RuntimeError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << "no run-time error";
+    return ErrorCode::InvalidCall;
+}
+
+TEST(Conversions, IntegerConversionsRoundHalfToEven) {
+    struct Case {
+        double in;
+        int32_t out;
+    };
+    for (Case c : {Case{2.5, 2},
+                   {3.5, 4},
+                   {-2.5, -2},
+                   {-3.5, -4},
+                   {0.5, 0},
+                   {1.5, 2},
+                   {2.4999, 2},
+                   {2.5001, 3},
+                   {-0.4, 0},
+                   {32767.4, 32767},
+                   {-32768.5, -32768}}) {
+        EXPECT_EQ(vb::CInt(c.in), c.out) << c.in;
+        EXPECT_EQ(vb::CLng(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(vb::CLng(2147483647.4), 2147483647);
+    EXPECT_EQ(vb::CLng(-2147483648.5), -2147483647 - 1);
+}
+
+TEST(Conversions, IntegerConversionsFailOutsideTheirRange) {
+    for (double v : {32767.5, 32768.0, -32768.51, -40000.0, double(NAN), double(INFINITY)}) {
+        EXPECT_EQ(CodeOf([&] { vb::CInt(v); }), ErrorCode::Overflow) << v;
+    }
+    for (double v : {2147483647.5, -2147483649.0, 1e20, double(NAN)}) {
+        EXPECT_EQ(CodeOf([&] { vb::CLng(v); }), ErrorCode::Overflow) << v;
+    }
+}
+
+TEST(Conversions, CheckedSumsOverflow) {
+    EXPECT_EQ(vb::AddInt(32766, 1), 32767);
+    EXPECT_EQ(CodeOf([] { vb::AddInt(32767, 1); }), ErrorCode::Overflow);
+    EXPECT_EQ(vb::AddLng(2147483646, 1), 2147483647);
+    EXPECT_EQ(CodeOf([] { vb::AddLng(2147483647, 1); }), ErrorCode::Overflow);
+    EXPECT_EQ(CodeOf([] { vb::AddLng(-2147483647 - 1, -1); }), ErrorCode::Overflow);
+}
+
+TEST(Conversions, RoundingDownIsFloor) {
+    EXPECT_EQ(vb::Int(7.9), 7.0);
+    EXPECT_EQ(vb::Int(-7.1), -8.0);
+    EXPECT_EQ(vb::Int(-7.0), -7.0);
+}
+
+TEST(Conversions, IntegerDivisionRoundsOperandsThenTruncates) {
+    EXPECT_EQ(vb::IntDiv(7, 2), 3);
+    EXPECT_EQ(vb::IntDiv(-7, 2), -3);
+    EXPECT_EQ(vb::IntDiv(2.5, 1), 2);  // 2.5 rounds to 2 before dividing
+    EXPECT_EQ(vb::IntDiv(14400.0, 15.0), 960);
+    EXPECT_EQ(CodeOf([] { vb::IntDiv(1, 0.4); }), ErrorCode::InvalidCall);
+}
+
+TEST(Conversions, LenientReadingTakesTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (Case c : {Case{"", 0},
+                   {"abc", 0},
+                   {"  4711", 4711},
+                   {"4711 rest", 4711},
+                   {"12abc", 12},
+                   {"-5", -5},
+                   {"+7", 7},
+                   {"1.5", 1.5},
+                   {".5x", 0.5},
+                   {"001", 1},
+                   {"1e3", 1000},
+                   {"1e", 1},
+                   {"-", 0},
+                   {"\t 3", 3}}) {
+        EXPECT_EQ(vb::Val(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(Conversions, StrictReadingAcceptsOnlyANumber) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (Case c : {Case{"5000", 5000},
+                   {" 5000", 5000},
+                   {"5000  ", 5000},
+                   {"-12", -12},
+                   {"+3", 3},
+                   {"2.5", 2.5},
+                   {"1E2", 100},
+                   {"07", 7}}) {
+        EXPECT_EQ(vb::CDbl(c.text), c.value) << '"' << c.text << '"';
+    }
+    for (const char* bad : {"", "   ", "abc", "12abc", "1 2", "--1", ".", "1e", "1,000"}) {
+        EXPECT_EQ(CodeOf([&] { vb::CDbl(bad); }), ErrorCode::TypeMismatch) << '"' << bad << '"';
+    }
+}
+
+TEST(Conversions, DecimalTexts) {
+    EXPECT_EQ(vb::Str(5000), " 5000");
+    EXPECT_EQ(vb::Str(0), " 0");
+    EXPECT_EQ(vb::Str(-3), "-3");
+    EXPECT_EQ(vb::CStr(5000), "5000");
+    EXPECT_EQ(vb::CStr(-3), "-3");
+}
+
+TEST(Conversions, ThreeDigitFormat) {
+    EXPECT_EQ(vb::FormatThreeDigits(1), "001");
+    EXPECT_EQ(vb::FormatThreeDigits(0), "000");
+    EXPECT_EQ(vb::FormatThreeDigits(42), "042");
+    EXPECT_EQ(vb::FormatThreeDigits(12345), "12345");
+    EXPECT_EQ(vb::FormatThreeDigits(2.5), "002");
+    EXPECT_EQ(vb::FormatThreeDigits(4294967296.0), "4294967296");
+}
+
+TEST(Conversions, TrimAndUpperCase) {
+    EXPECT_EQ(vb::Trim("  /s \t"), "/s");
+    EXPECT_EQ(vb::Trim("   "), "");
+    EXPECT_EQ(vb::UCase("/c:1234"), "/C:1234");
+}
+
+}  // namespace
