@@ -1,6 +1,7 @@
 // Records each call and forwards settings-file access to the real file functions.
 #include "platform/fake_platform.h"
 
+#include "platform/bmp_file.h"
 #include "platform/private_profile.h"
 
 namespace platform {
@@ -21,6 +22,11 @@ bool FakePlatform::WritePrivateProfileString(std::string_view section, std::stri
     calls_.push_back("WritePrivateProfileString(" + std::string(section) + ", " + std::string(key) +
                      ", " + std::string(value) + ")");
     return profile::Write(section, key, value, path);
+}
+
+std::optional<Image> FakePlatform::LoadPicture(const std::string& path) {
+    calls_.push_back("LoadPicture(" + path + ")");
+    return bmp::Load(path);
 }
 
 }  // namespace platform

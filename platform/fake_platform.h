@@ -21,7 +21,14 @@ class FakePlatform : public Platform {
                                         const std::string& path) override;
     bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                    std::string_view value, const std::string& path) override;
+    std::optional<Image> LoadPicture(const std::string& path) override;
+    int32_t ScreenWidthTwips() override { return screen_width_ * 15; }
+    int32_t ScreenHeightTwips() override { return screen_height_ * 15; }
 
+    void SetScreenSize(int32_t width_pixels, int32_t height_pixels) {
+        screen_width_ = width_pixels;
+        screen_height_ = height_pixels;
+    }
     void SetProgramFolder(std::string folder) { program_folder_ = std::move(folder); }
     void SetTick(int32_t tick) { tick_ = tick; }
     void AdvanceTick(int32_t milliseconds) { tick_ += milliseconds; }
@@ -35,6 +42,8 @@ class FakePlatform : public Platform {
     std::string program_folder_;
     int32_t tick_ = 0;
     double clock_ = 0.0;
+    int32_t screen_width_ = 1024;
+    int32_t screen_height_ = 768;
     std::vector<std::string> calls_;
 };
 

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/bmp_file.h"
 #include "platform/private_profile.h"
 
 namespace platform {
@@ -45,6 +46,10 @@ std::string NativePlatform::GetPrivateProfileString(std::string_view section, st
 bool NativePlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                                std::string_view value, const std::string& path) {
     return profile::Write(section, key, value, path);
+}
+
+std::optional<Image> NativePlatform::LoadPicture(const std::string& path) {
+    return bmp::Load(path);
 }
 
 }  // namespace platform

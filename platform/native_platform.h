@@ -19,6 +19,10 @@ class NativePlatform : public Platform {
                                         const std::string& path) override;
     bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                    std::string_view value, const std::string& path) override;
+    std::optional<Image> LoadPicture(const std::string& path) override;
+    // Without a window system there is no screen.
+    int32_t ScreenWidthTwips() override { return 0; }
+    int32_t ScreenHeightTwips() override { return 0; }
 
   private:
     std::chrono::steady_clock::time_point start_;

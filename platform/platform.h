@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/image.h"
 
 namespace platform {
 
@@ -33,6 +36,16 @@ class Platform {
     // false when the file could not be written; the old file then stays as it was.
     virtual bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                            std::string_view value, const std::string& path) = 0;
+
+    // Decodes the picture file at `path` (a Windows bitmap); nothing when it is missing or
+    // not a readable picture.
+    virtual std::optional<Image> LoadPicture(const std::string& path) = 0;
+
+    // The primary screen's size in twips and the twips per pixel on each axis (15 here).
+    virtual int32_t ScreenWidthTwips() = 0;
+    virtual int32_t ScreenHeightTwips() = 0;
+    virtual int32_t TwipsPerPixelX() { return 15; }
+    virtual int32_t TwipsPerPixelY() { return 15; }
 };
 
 // The platform the core talks to: the one installed last, else the native one.

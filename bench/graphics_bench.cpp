@@ -1,0 +1,211 @@
+// The sprite graphics' cost next to a plain memcpy of the same bytes, in the same run:
+//   build/bench/graphics_bench [--benchmark_repetitions=9]
+// Prints each benchmark and its ratio to its memcpy baseline at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "graphics/c_sprite.h"
+#include "graphics/c_sprite_bitmaps.h"
+#include "platform/fake_platform.h"
+
+namespace {
+
+using namespace gfx;
+
+constexpr int32_t kCell = 38;
+constexpr int32_t kScreenW = 1920;
+constexpr int32_t kScreenH = 1080;
+constexpr int kSprites = 30;
+
+// A ball: a disc of colour on pure green.
+Picture BallPicture() {
+    auto picture = std::make_shared<Bitmap>(kCell, kCell, false);
+    for (int32_t y = 0; y < kCell; ++y) {
+        for (int32_t x = 0; x < kCell; ++x) {
+            int32_t dx = x - 19, dy = y - 19;
+            bool inside = dx * dx + dy * dy <= 19 * 19;
+            picture->set_pixel(x, y, inside ? 0xC02020u + static_cast<uint32_t>(x) : 0x00FF00u);
+        }
+    }
+    return picture;
+}
+
+struct Stage {
+    Stage() {
+        bitmap = std::make_shared<Bitmap>(kScreenW, kScreenH, false);
+        for (int32_t y = 0; y < kScreenH; ++y) {
+            for (int32_t x = 0; x < kScreenW; ++x) {
+                bitmap->set_pixel(x, y, static_cast<uint32_t>((x * 7 + y * 13) & 0xFFFFFF));
+            }
+        }
+        dc.SelectObject(bitmap);
+    }
+    std::shared_ptr<Bitmap> bitmap;
+    DC dc;
+};
+
+// Copies one cell-sized block row by row: the bytes a cell transfer moves, with screen strides.
+void CopyCell(uint32_t* to, const uint32_t* from, int32_t to_stride, int32_t from_stride) {
+    for (int32_t r = 0; r < kCell; ++r) {
+        std::memcpy(to + static_cast<ptrdiff_t>(r) * to_stride,
+                    from + static_cast<ptrdiff_t>(r) * from_stride, kCell * sizeof(uint32_t));
+    }
+}
+
+// The baseline of the one-cell benchmarks: memcpy of one cell to the places they draw to.
+void BM_MemcpyCell(benchmark::State& state) {
+    Stage stage;
+    std::vector<uint32_t> cell(kCell * kCell, 7);
+    int32_t x = 0;
+    for (auto _ : state) {
+        CopyCell(stage.bitmap->row(500) + x, cell.data(), kScreenW, kCell);
+        x = (x + 37) % (kScreenW - kCell);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyCell);
+
+void BM_BitBltCell(benchmark::State& state) {
+    Stage stage;
+    Surface cell;
+    CreateMemoryBitmap(false, cell, kCell, kCell);
+    int32_t x = 0;
+    for (auto _ : state) {
+        BitBlt(stage.dc, x, 500, kCell, kCell, cell.hDC.get(), 0, 0, Rop::SRCCOPY);
+        x = (x + 37) % (kScreenW - kCell);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BitBltCell);
+
+void BM_TransparentDrawCell(benchmark::State& state) {
+    platform::FakePlatform fake;
+    platform::ScopedPlatform installed(fake);
+    Stage stage;
+    cSpriteBitmaps sheet;
+    sheet.CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
+    int32_t x = 0;
+    for (auto _ : state) {
+        sheet.TransparentDraw(stage.dc, x, 500, 1, false);
+        x = (x + 37) % (kScreenW - kCell);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TransparentDrawCell);
+
+// 30 balls bouncing in a box in the middle of the screen, as the drum's balls do.
+struct Mover {
+    int32_t x, y, dx, dy;
+    void Step() {
+        x += dx;
+        y += dy;
+        if (x < 400 || x > 1400) {
+            dx = -dx;
+        }
+        if (y < 100 || y > 900) {
+            dy = -dy;
+        }
+    }
+};
+
+std::vector<Mover> StartMovers() {
+    std::vector<Mover> movers;
+    for (int i = 0; i < kSprites; ++i) {
+        movers.push_back({700 + (i * 37) % 400, 300 + (i * 53) % 400, 1 + i % 7, 1 + i % 5});
+    }
+    return movers;
+}
+
+// The baseline of one frame of the sprite cycle: memcpy of the cells the cycle moves, at the
+// same places: restore (saved cell to the stage), store (stage to a saved cell), draw (sheet
+// cell to the stage) and stage (stage to the screen) for each of the 30 balls.
+void BM_MemcpySpriteCycle(benchmark::State& state) {
+    Stage stage;
+    Stage screen;
+    std::vector<uint32_t> saved(static_cast<size_t>(kSprites) * kCell * kCell, 3);
+    std::vector<uint32_t> sheet(kCell * kCell, 5);
+    std::vector<Mover> movers = StartMovers();
+    for (auto _ : state) {
+        for (int i = 0; i < kSprites; ++i) {
+            Mover& m = movers[static_cast<size_t>(i)];
+            CopyCell(stage.bitmap->row(m.y) + m.x, &saved[static_cast<size_t>(i) * kCell * kCell],
+                     kScreenW, kCell);
+        }
+        for (int i = 0; i < kSprites; ++i) {
+            Mover& m = movers[static_cast<size_t>(i)];
+            m.Step();
+            CopyCell(&saved[static_cast<size_t>(i) * kCell * kCell], stage.bitmap->row(m.y) + m.x,
+                     kCell, kScreenW);
+        }
+        for (const Mover& m : movers) {
+            CopyCell(stage.bitmap->row(m.y) + m.x, sheet.data(), kScreenW, kCell);
+        }
+        for (const Mover& m : movers) {
+            CopyCell(screen.bitmap->row(m.y) + m.x, stage.bitmap->row(m.y) + m.x, kScreenW,
+                     kScreenW);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpySpriteCycle);
+
+void BM_SpriteCycle30(benchmark::State& state) {
+    platform::FakePlatform fake;
+    fake.SetScreenSize(kScreenW, kScreenH);
+    platform::ScopedPlatform installed(fake);
+    Stage stage;
+    Stage screen;
+    auto sheet = std::make_shared<cSpriteBitmaps>();
+    sheet->CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
+    std::vector<std::unique_ptr<cSprite>> sprites;
+    for (const Mover& m : StartMovers()) {
+        auto sprite = std::make_unique<cSprite>();
+        sprite->SpriteData(sheet);
+        sprite->Create(nullptr);
+        sprite->X(m.x);
+        sprite->Y(m.y);
+        sprite->XDir(m.dx);
+        sprite->YDir(m.dy);
+        sprites.push_back(std::move(sprite));
+    }
+    for (auto _ : state) {
+        for (auto& s : sprites) {
+            s->RestoreBackground(stage.dc);
+        }
+        for (auto& s : sprites) {
+            s->IncrementPosition();
+            if (s->X() < 400 || s->X() > 1400) {
+                s->XDir(-s->XDir());
+            }
+            if (s->Y() < 100 || s->Y() > 900) {
+                s->YDir(-s->YDir());
+            }
+            s->StoreBackground(stage.dc, s->X(), s->Y());
+        }
+        for (auto& s : sprites) {
+            s->TransparentDraw(stage.dc, s->X(), s->Y(), 1, false);
+        }
+        for (auto& s : sprites) {
+            s->StageToScreen(screen.dc, stage.dc);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SpriteCycle30);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios({{"BM_BitBltCell", "BM_MemcpyCell"},
+                          {"BM_TransparentDrawCell", "BM_MemcpyCell"},
+                          {"BM_SpriteCycle30", "BM_MemcpySpriteCycle"}});
+    benchmark::Shutdown();
+    return 0;
+}

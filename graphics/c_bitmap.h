@@ -1,0 +1,42 @@
+// cBitmap: one surface with its size, which copies itself onto any other DC. The game's back
+// buffer and the tiler's picture are cBitmaps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "graphics/mgdi.h"
+
+namespace gfx {
+
+class cBitmap {
+  public:
+    cBitmap() = default;
+    ~cBitmap() { ReleaseBitmap(); }
+    cBitmap(const cBitmap&) = delete;
+    cBitmap& operator=(const cBitmap&) = delete;
+
+    // Each frees the surface held, then makes the new one; Width and Height follow only a
+    // creation that succeeds.
+    bool CreateAtSize(int32_t lDX, int32_t lDY);
+    bool CreateFromFile(const std::string& sBitmapBitmap);
+    bool CreateFromPicture(const Picture& picThis);
+
+    int32_t Width() const { return m_lWidth; }
+    int32_t Height() const { return m_lHeight; }
+    // The surface's DC, nullptr while there is none.
+    DC* hDC() const { return m_surface.hDC.get(); }
+
+    // Copies the whole bitmap onto lHDC at (lX, lY); draws nothing while there is no surface.
+    void RenderBitmap(DC& lHDC, int32_t lX, int32_t lY, Rop OpCode) const;
+
+  private:
+    void ReleaseBitmap() { FreeMemoryBitmap(m_surface); }
+    void TakeSize();
+
+    Surface m_surface;
+    int32_t m_lWidth = 0;
+    int32_t m_lHeight = 0;
+};
+
+}  // namespace gfx

@@ -1,0 +1,79 @@
+// cSprite: one moving object of the scene. A position and direction, the cell of a shared sheet,
+// and a one-cell background surface that keeps what lies under it so that it can be erased
+// without redrawing the scene. StageToScreen copies only the area that changed to the screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "graphics/c_sprite_bitmaps.h"
+#include "graphics/mgdi.h"
+
+namespace gfx {
+
+class cSprite {
+  public:
+    // Starts with its previous and drawn places one screen size up and left, off the screen.
+    cSprite();
+    ~cSprite() { ReleaseBackground(); }
+    cSprite(const cSprite&) = delete;
+    cSprite& operator=(const cSprite&) = delete;
+
+    int32_t XDir() const { return m_lXDir; }
+    void XDir(int32_t lXDir) { m_lXDir = lXDir; }
+    int32_t YDir() const { return m_lYDir; }
+    void YDir(int32_t lYDir) { m_lYDir = lYDir; }
+    // X += XDir; Y += YDir (a position leaving the 32-bit range is an overflow error).
+    void IncrementPosition();
+    bool Active() const { return m_bActive; }
+    void Active(bool bActive) { m_bActive = bActive; }
+    int32_t X() const { return m_lX; }
+    void X(int32_t lX) { m_lX = lX; }
+    int32_t Y() const { return m_lY; }
+    void Y(int32_t lY) { m_lY = lY; }
+
+    // Copies the old and the new place from the stage to the screen: as two cells when the
+    // last two draws lie more than 24 pixels apart (BltInTwo), else as one box around both.
+    void StageToScreen(DC& lHDC, DC& lStageHDC) const;
+
+    int32_t Cell() const { return m_lCell; }
+    void Cell(int32_t iCell) { m_lCell = iCell; }
+    int32_t PreviousX() const { return m_lPreviousX; }
+    int32_t PreviousY() const { return m_lPreviousY; }
+    bool BltInTwo() const;
+    int32_t Width() const { return m_lWidth; }
+    int32_t Height() const { return m_lHeight; }
+
+    // Saves the cell-sized area at (lX, lY) of hDC.
+    void StoreBackground(DC& hDC, int32_t lX, int32_t lY);
+    // Draws cell lCell of the sheet at (lX, lY); the place becomes the drawn one, the drawn
+    // one the previous one. X and Y are not changed.
+    void TransparentDraw(DC& hDCDest, int32_t lX, int32_t lY, int32_t lCell, bool bUseBuildDC);
+    // Makes the background surface at the sheet's cell size (the DC is not used).
+    void Create(DC* hDC);
+    // Puts the saved background back at the drawn place, once one was saved.
+    void RestoreBackground(DC& hDC);
+    // The sheet this sprite draws from; it lives while any sprite holds it.
+    void SpriteData(std::shared_ptr<cSpriteBitmaps> cSpriteData);
+
+  private:
+    void ReleaseBackground() { FreeMemoryBitmap(m_background); }
+
+    Surface m_background;
+    std::shared_ptr<cSpriteBitmaps> m_cSpriteBitmaps;
+    int32_t m_lCell = 0;
+    int32_t m_lX = 0;
+    int32_t m_lY = 0;
+    int32_t m_lDrawnX = 0;
+    int32_t m_lDrawnY = 0;
+    int32_t m_lPreviousX = 0;
+    int32_t m_lPreviousY = 0;
+    int32_t m_lWidth = 0;
+    int32_t m_lHeight = 0;
+    bool m_bBackgroundStored = false;
+    bool m_bActive = false;
+    int32_t m_lXDir = 0;
+    int32_t m_lYDir = 0;
+};
+
+}  // namespace gfx

@@ -1,0 +1,39 @@
+// Off-screen drawing surfaces: a device context with a bitmap selected into it, made at a
+// size, loaded from a picture file or copied from a picture, and freed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graphics/raster.h"
+
+namespace gfx {
+
+// A picture object: a decoded picture that its owner shares.
+using Picture = std::shared_ptr<const Bitmap>;
+
+// One surface: the DC and the bitmap selected into it (either may be missing).
+struct Surface {
+    std::unique_ptr<DC> hDC;
+    std::shared_ptr<Bitmap> hBitmap;
+};
+
+// Surfaces larger than this many pixels are refused rather than allocated.
+constexpr int64_t kMaxSurfacePixels = int64_t{1} << 28;
+
+// A new surface of lWidth x lHeight: screen-compatible colour, or monochrome when bMono.
+// True when the DC and the bitmap exist and the bitmap is selected. On failure a DC that was
+// made stays in the surface until it is freed.
+bool CreateMemoryBitmap(bool bMono, Surface& surface, int32_t lWidth, int32_t lHeight);
+
+// The picture file sFile at its own size, as a colour surface. False when it does not load.
+bool LoadBitmapFile(bool bMono, const std::string& sFile, Surface& surface);
+
+// A copy of the picture: screen-compatible colour, or in the picture's own format when bMono.
+bool CopyPictureBitmap(bool bMono, const Picture& oPicture, Surface& surface);
+
+// Frees the surface; a surface without a DC is left as it is.
+void FreeMemoryBitmap(Surface& surface);
+
+}  // namespace gfx

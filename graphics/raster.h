@@ -1,0 +1,122 @@
+// Pixel surfaces, device contexts and the bit-block transfer with its five raster operations:
+// the single drawing primitive everything else is built on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace gfx {
+
+// A colour as the outside world gives it: 0x00BBGGRR. Pixels in memory are 0x00RRGGBB.
+using COLORREF = uint32_t;
+
+constexpr COLORREF RGB(uint32_t r, uint32_t g, uint32_t b) {
+    return r | g << 8 | b << 16;
+}
+constexpr uint32_t PixelFromColorRef(COLORREF c) {
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+constexpr COLORREF ColorRefFromPixel(uint32_t p) {
+    return PixelFromColorRef(p);
+}
+
+enum class Rop : uint32_t {
+    SRCCOPY = 0x00CC0020,    // destination := source
+    SRCPAINT = 0x00EE0086,   // destination := destination OR source
+    SRCAND = 0x008800C6,     // destination := destination AND source
+    SRCINVERT = 0x00660046,  // destination := destination XOR source
+    WHITENESS = 0x00FF0062,  // destination := white; the source is not read
+};
+
+// A half-open rectangle.
+struct Rect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// A pixel surface: colour (one 0x00RRGGBB value per pixel) or monochrome (one value per pixel,
+// all zeros for 0 and all ones for 1, so that masks combine with plain bit operations).
+class Bitmap {
+  public:
+    static constexpr uint32_t kMonoOne = 0xFFFFFFFFu;
+    static constexpr uint32_t kWhite = 0x00FFFFFFu;
+
+    // A new surface, all black (all 0 when monochrome).
+    Bitmap(int32_t width, int32_t height, bool mono);
+    // A colour surface over pixels that someone else owns (the window's shared memory);
+    // `stride` counts pixels per row.
+    Bitmap(uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
+    // A colour surface that takes over a decoded picture's pixels.
+    explicit Bitmap(platform::Image&& image);
+
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    int32_t stride() const { return stride_; }
+    bool mono() const { return mono_; }
+
+    uint32_t* row(int32_t y) { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+    const uint32_t* row(int32_t y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+    uint32_t pixel(int32_t x, int32_t y) const { return row(y)[x]; }
+    void set_pixel(int32_t x, int32_t y, uint32_t value) { row(y)[x] = value; }
+
+  private:
+    std::vector<uint32_t> storage_;
+    uint32_t* pixels_ = nullptr;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t stride_ = 0;
+    bool mono_ = false;
+};
+
+// A device context: the bitmap selected into it and the two colours that the colour and
+// monochrome conversions of a transfer use (background white and text black by default).
+class DC {
+  public:
+    // Selects `bitmap` and returns the one selected before.
+    std::shared_ptr<Bitmap> SelectObject(std::shared_ptr<Bitmap> bitmap);
+    Bitmap* bitmap() const { return bitmap_.get(); }
+
+    COLORREF SetBkColor(COLORREF colour);
+    COLORREF GetBkColor() const { return bk_colour_; }
+    COLORREF SetTextColor(COLORREF colour);
+    COLORREF GetTextColor() const { return text_colour_; }
+
+    // When set, every transfer into this DC adds its clipped destination rectangle to `list`
+    // (the window shows exactly these rectangles). The list is not owned.
+    void SetDamageList(std::vector<Rect>* list) { damage_ = list; }
+    std::vector<Rect>* damage_list() const { return damage_; }
+
+  private:
+    std::shared_ptr<Bitmap> bitmap_;
+    COLORREF bk_colour_ = 0x00FFFFFF;
+    COLORREF text_colour_ = 0x00000000;
+    std::vector<Rect>* damage_ = nullptr;
+};
+
+// Transfers the w x h rectangle at (sx, sy) of `src` onto (x, y) of `dest` with `rop`.
+// Only pixels whose source lies inside the source bitmap and whose destination lies inside the
+// destination bitmap change; everything else stays as it was. Colour to monochrome: a source
+// pixel equal to the source DC's background colour is 1, any other 0. Monochrome to colour:
+// 1 becomes the destination DC's background colour, 0 its text colour. `src` may be null for
+// WHITENESS. Returns false when a DC holds no bitmap.
+bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src, int32_t sx,
+            int32_t sy, Rop rop);
+
+// The size record of a bitmap.
+struct BITMAP {
+    int32_t bmType = 0;
+    int32_t bmWidth = 0;
+    int32_t bmHeight = 0;
+    int32_t bmWidthBytes = 0;
+    uint16_t bmPlanes = 1;
+    uint16_t bmBitsPixel = 0;
+};
+BITMAP GetObject(const Bitmap& bitmap);
+
+}  // namespace gfx

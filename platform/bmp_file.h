@@ -1,0 +1,23 @@
+// Reader of Windows bitmap (.bmp) files: 1, 4, 8, 16, 24 and 32 bits per pixel, bottom-up and
+// top-down rows, palettes and bit-field masks. A missing, truncated, corrupt or absurdly large
+// file gives nothing, and the reader allocates no more than the file's own size suggests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/image.h"
+
+namespace platform::bmp {
+
+// The largest picture side accepted, and the largest number of pixels.
+constexpr int32_t kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t{64} << 20;
+
+std::optional<Image> Decode(std::string_view file_bytes);
+
+// Reads and decodes the file at `path`.
+std::optional<Image> Load(const std::string& path);
+
+}  // namespace platform::bmp

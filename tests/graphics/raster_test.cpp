@@ -1,0 +1,132 @@
+// The bit-block transfer: each raster operation, the colour and monochrome conversions, and
+// the clipping rules.
+#include "graphics/raster.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/graphics/surface_helpers.h"
+
+namespace {
+
+using namespace gfx;
+using graphics_test::kOne;
+using graphics_test::kWhite;
+using graphics_test::TestSurface;
+
+TEST(BitBlt, EachRasterOperationOnColour) {
+    const std::vector<uint32_t> dest = {0x0F0F0F, 0x123456, 0x000000, 0xFFFFFF};
+    const std::vector<uint32_t> src = {0xF0F0F0, 0x00FF00, 0xABCDEF, 0x00FF00};
+    struct Case {
+        Rop rop;
+        std::vector<uint32_t> result;
+    };
+    for (const Case& c : {
+             Case{Rop::SRCCOPY, src},
+             {Rop::SRCPAINT, {0xFFFFFF, 0x12FF56, 0xABCDEF, 0xFFFFFF}},
+             {Rop::SRCAND, {0x000000, 0x003400, 0x000000, 0x00FF00}},
+             {Rop::SRCINVERT, {0xFFFFFF, 0x12CB56, 0xABCDEF, 0xFF00FF}},
+             {Rop::WHITENESS, {kWhite, kWhite, kWhite, kWhite}},
+         }) {
+        TestSurface d(2, 2, false, dest), s(2, 2, false, src);
+        ASSERT_TRUE(BitBlt(d.dc, 0, 0, 2, 2, &s.dc, 0, 0, c.rop));
+        EXPECT_EQ(d.Pixels(), c.result) << std::hex << static_cast<uint32_t>(c.rop);
+    }
+}
+
+TEST(BitBlt, ColourToMonoMarksTheSourceBackgroundColour) {
+    TestSurface colour(3, 1, false, {0x00FF00, 0xFFFFFF, 0x00FF00});
+    TestSurface mono(3, 1, true);
+    colour.dc.SetBkColor(RGB(0, 255, 0));
+    BitBlt(mono.dc, 0, 0, 3, 1, &colour.dc, 0, 0, Rop::SRCCOPY);
+    EXPECT_EQ(mono.Pixels(), (std::vector<uint32_t>{kOne, 0, kOne}));
+    colour.dc.SetBkColor(RGB(255, 255, 255));  // the default: white reads as 1
+    BitBlt(mono.dc, 0, 0, 3, 1, &colour.dc, 0, 0, Rop::SRCCOPY);
+    EXPECT_EQ(mono.Pixels(), (std::vector<uint32_t>{0, kOne, 0}));
+}
+
+TEST(BitBlt, MonoToColourUsesTheDestinationColours) {
+    TestSurface mono(2, 1, true, {kOne, 0});
+    TestSurface colour(2, 1, false, {0x111111, 0x111111});
+    BitBlt(colour.dc, 0, 0, 2, 1, &mono.dc, 0, 0, Rop::SRCCOPY);  // white and black by default
+    EXPECT_EQ(colour.Pixels(), (std::vector<uint32_t>{kWhite, 0x000000}));
+    colour.dc.SetBkColor(RGB(0x11, 0x22, 0x33));
+    colour.dc.SetTextColor(RGB(0xAA, 0xBB, 0xCC));
+    BitBlt(colour.dc, 0, 0, 2, 1, &mono.dc, 0, 0, Rop::SRCCOPY);
+    EXPECT_EQ(colour.Pixels(), (std::vector<uint32_t>{0x112233, 0xAABBCC}));
+}
+
+TEST(BitBlt, MonoOperationsAndWhiteness) {
+    TestSurface a(4, 1, true, {0, 0, kOne, kOne});
+    TestSurface b(4, 1, true, {0, kOne, 0, kOne});
+    BitBlt(a.dc, 0, 0, 4, 1, &b.dc, 0, 0, Rop::SRCINVERT);
+    EXPECT_EQ(a.Pixels(), (std::vector<uint32_t>{0, kOne, kOne, 0}));
+    BitBlt(a.dc, 0, 0, 2, 1, nullptr, 0, 0, Rop::WHITENESS);
+    EXPECT_EQ(a.Pixels(), (std::vector<uint32_t>{kOne, kOne, kOne, 0}));
+}
+
+TEST(BitBlt, ChangesOnlyWhereSourceAndDestinationExist) {
+    struct Case {
+        int32_t x, y, w, h, sx, sy;
+        std::vector<uint32_t> result;  // 4 x 3 destination, '1' where the source landed
+    };
+    // A 2 x 2 source of 1s onto a 4 x 3 destination of 0s.
+    const Case cases[] = {
+        {1, 1, 2, 2, 0, 0, {0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0}},
+        {-1, -1, 2, 2, 0, 0, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // destination clipped
+        {3, 2, 5, 5, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {0, 0, 3, 3, -1, 0, {0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0}},  // source clipped on the left
+        {0, 0, 3, 3, 1, 1, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, 0, 2, 2, -2, 0, std::vector<uint32_t>(12, 0)},  // source wholly outside: cell 0
+        {0, 0, 2, 2, 0, -2, std::vector<uint32_t>(12, 0)},
+        {-5, 0, 2, 2, 0, 0, std::vector<uint32_t>(12, 0)},  // destination wholly outside
+        {0, 0, 0, 2, 0, 0, std::vector<uint32_t>(12, 0)},   // empty
+        {0, 0, -2, 2, 0, 0, std::vector<uint32_t>(12, 0)},
+    };
+    for (const Case& c : cases) {
+        TestSurface dest(4, 3), src(2, 2, false, {1, 1, 1, 1});
+        BitBlt(dest.dc, c.x, c.y, c.w, c.h, &src.dc, c.sx, c.sy, Rop::SRCCOPY);
+        EXPECT_EQ(dest.Pixels(), c.result) << c.x << "," << c.y << " from " << c.sx << "," << c.sy;
+    }
+}
+
+TEST(BitBlt, WithinOneBitmapReadsTheSourceFirst) {
+    TestSurface s(5, 1, false, {1, 2, 3, 4, 5});
+    BitBlt(s.dc, 1, 0, 4, 1, &s.dc, 0, 0, Rop::SRCCOPY);
+    EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{1, 1, 2, 3, 4}));
+    BitBlt(s.dc, 0, 0, 4, 1, &s.dc, 1, 0, Rop::SRCINVERT);
+    EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{1 ^ 1, 1 ^ 2, 2 ^ 3, 3 ^ 4, 4}));
+}
+
+TEST(BitBlt, RecordsTheClippedDestinationRectangle) {
+    TestSurface dest(10, 10), src(4, 4);
+    std::vector<Rect> damage;
+    dest.dc.SetDamageList(&damage);
+    BitBlt(dest.dc, -2, 8, 4, 4, &src.dc, 0, 0, Rop::SRCCOPY);
+    BitBlt(dest.dc, 20, 20, 4, 4, &src.dc, 0, 0, Rop::SRCCOPY);  // nothing lands: no rectangle
+    EXPECT_EQ(damage, (std::vector<Rect>{{0, 8, 2, 10}}));
+}
+
+TEST(BitBlt, FailsWithoutBitmaps) {
+    DC empty;
+    TestSurface s(2, 2);
+    EXPECT_FALSE(BitBlt(empty, 0, 0, 1, 1, &s.dc, 0, 0, Rop::SRCCOPY));
+    EXPECT_FALSE(BitBlt(s.dc, 0, 0, 1, 1, &empty, 0, 0, Rop::SRCCOPY));
+    EXPECT_FALSE(BitBlt(s.dc, 0, 0, 1, 1, nullptr, 0, 0, Rop::SRCAND));
+}
+
+TEST(BitBlt, ColourValuesConvertBetweenTheTwoByteOrders) {
+    EXPECT_EQ(PixelFromColorRef(RGB(0x12, 0x34, 0x56)), 0x123456u);
+    EXPECT_EQ(RGB(0, 255, 0), 65280u);
+    EXPECT_EQ(ColorRefFromPixel(0x123456), RGB(0x12, 0x34, 0x56));
+}
+
+TEST(GetObject, ReportsSizeAndDepth) {
+    Bitmap colour(7, 3, false), mono(17, 2, true);
+    EXPECT_EQ(GetObject(colour).bmWidth, 7);
+    EXPECT_EQ(GetObject(colour).bmHeight, 3);
+    EXPECT_EQ(GetObject(colour).bmBitsPixel, 32);
+    EXPECT_EQ(GetObject(mono).bmBitsPixel, 1);
+    EXPECT_EQ(GetObject(mono).bmWidthBytes, 4);
+}
+
+}  // namespace

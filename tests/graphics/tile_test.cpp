@@ -1,0 +1,113 @@
+// The tiler: where the tiles go, loading the tile once, and the empty tile.
+#include "graphics/c_tile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/fake_platform.h"
+#include "tests/graphics/surface_helpers.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace gfx;
+using graphics_test::TestSurface;
+
+class TileTest : public ::testing::Test {
+  protected:
+    std::string WriteTile(int32_t w, int32_t h) {
+        testing_support::BmpSpec spec{
+            w,  h,    24, false, std::vector<uint32_t>(static_cast<size_t>(w * h), 0x336699),
+            {}, false};
+        std::string path =
+            folder.File("tile" + std::to_string(w) + "x" + std::to_string(h) + ".bmp");
+        testing_support::WriteWholeFile(path, testing_support::EncodeBmp(spec));
+        return path;
+    }
+
+    struct Form : RenderObject {
+        TestSurface surface{1400, 1000};
+        double ScaleWidth() override { return 1024 * 15; }
+        double ScaleHeight() override { return 768 * 15; }
+        DC* hDC() override { return &surface.dc; }
+    };
+
+    testing_support::TempFolder folder;
+    platform::FakePlatform fake{folder.path()};
+    platform::ScopedPlatform installed{fake};
+    Form form;
+};
+
+TEST_F(TileTest, TilesFromTheTopLeftUpToAndIncludingTheEdges) {
+    struct Case {
+        int32_t w, h;
+        std::vector<int32_t> xs, ys;
+    };
+    for (const Case& c : {Case{256, 256, {0, 256, 512, 768, 1024}, {0, 256, 512, 768}},
+                          Case{300, 200, {0, 300, 600, 900}, {0, 200, 400, 600}}}) {
+        cTile tile;
+        tile.Initialise(&form);
+        tile.Filename(WriteTile(c.w, c.h));
+        // A DC larger than the rectangle shows every transfer, even those beyond 1024 x 768.
+        std::vector<Rect> drawn;
+        form.surface.dc.SetDamageList(&drawn);
+        tile.TileObject();
+        form.surface.dc.SetDamageList(nullptr);
+        std::vector<Rect> expected;
+        for (int32_t y : c.ys) {
+            for (int32_t x : c.xs) {
+                expected.push_back(Rect{x, y, std::min(x + c.w, 1400), std::min(y + c.h, 1000)});
+            }
+        }
+        EXPECT_EQ(drawn, expected) << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(TileTest, TheSameFilenameLoadsOnce) {
+    cTile tile;
+    tile.Initialise(&form);
+    const std::string path = WriteTile(16, 16);
+    tile.Filename(path);
+    tile.Filename(path);
+    EXPECT_EQ(std::count(fake.calls().begin(), fake.calls().end(), "LoadPicture(" + path + ")"), 1);
+}
+
+TEST_F(TileTest, NothingLoadsBeforeARenderObjectIsGiven) {
+    cTile tile;
+    const std::string path = WriteTile(16, 16);
+    tile.Filename(path);
+    EXPECT_TRUE(fake.calls().empty());
+    tile.Initialise(&form);
+    tile.Filename(path);  // the name was not kept, so this loads now
+    EXPECT_EQ(fake.calls().size(), 1u);
+}
+
+TEST_F(TileTest, AnEmptyTileDrawsNothingAndEnds) {
+    cTile tile;
+    tile.Initialise(&form);
+    tile.Filename(folder.File("missing.bmp"));  // fails: the tile stays empty
+    std::vector<Rect> drawn;
+    form.surface.dc.SetDamageList(&drawn);
+    tile.TileDC(form.surface.dc, 1024, 768);
+    tile.Filename("");  // releases everything
+    tile.TileDC(form.surface.dc, 1024, 768);
+    tile.TileObject();
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(TileTest, APictureTileNeedsTheRenderObjectAgain) {
+    cTile tile;
+    tile.Initialise(&form);
+    auto picture = std::make_shared<Bitmap>(512, 512, false);
+    tile.Picture(picture);
+    std::vector<Rect> drawn;
+    form.surface.dc.SetDamageList(&drawn);
+    tile.TileObject();  // the render object was dropped
+    EXPECT_TRUE(drawn.empty());
+    tile.TileDC(form.surface.dc, 600, 100);
+    EXPECT_EQ(drawn.size(), 2u);
+}
+
+}  // namespace
