@@ -1,7 +1,10 @@
-// The platform tests run against: a virtual clock that only moves when told, a program folder
-// of the test's choosing, and a record of every call. Settings go to real files in that folder.
+// The platform tests run against: a virtual clock that only moves when told (or when the core
+// waits), a program folder of the test's choosing, a registry and a system of the test's
+// choosing, and a record of every call. Settings and pictures are real files.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,18 +28,64 @@ class FakePlatform : public Platform {
     int32_t ScreenWidthTwips() override { return screen_width_ * 15; }
     int32_t ScreenHeightTwips() override { return screen_height_ * 15; }
 
-    void SetScreenSize(int32_t width_pixels, int32_t height_pixels) {
-        screen_width_ = width_pixels;
-        screen_height_ = height_pixels;
-    }
+    void ProcessPendingEvents() override;
+    void WaitForEvents(int32_t milliseconds) override;
+    int32_t ShowCursor(bool show) override;
+    int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
+    int32_t GetVersionPlatformId() override { return platform_id; }
+    std::optional<int64_t> RegOpenKeyEx(int32_t root, const std::string& sub_key) override;
+    std::optional<RegistryValue> RegQueryValueEx(int64_t key, const std::string& name,
+                                                 uint32_t buffer_size) override;
+    void RegCloseKey(int64_t key) override;
+    void PwdChangePassword(const std::string& provider, int32_t window) override;
+    int32_t VerifyScreenSavePwd(int64_t window) override;
+    int64_t FindWindow(const std::string& class_name, const std::string& title) override;
+    void SetWindowPos(int64_t window, int64_t insert_after, int32_t x, int32_t y, int32_t cx,
+                      int32_t cy, uint32_t flags) override;
+    void SystemParametersInfo(uint32_t action, uint32_t parameter) override;
+    int32_t WaveOutDeviceCount() override { return wave_devices; }
+    void PlaySound(const std::string& file, uint32_t flags) override;
+    int32_t ShellExecute(const std::string& address) override;
+    bool StartProgram(const std::string& path) override;
+    bool InternetGetConnectedState() override;
+    bool PreviousInstanceRunning() override;
+    void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
+                             int32_t height) override;
+    void EndProcess() override;
+    bool ProcessEnding() override { return ending_; }
+
     void SetProgramFolder(std::string folder) { program_folder_ = std::move(folder); }
     void SetTick(int32_t tick) { tick_ = tick; }
     void AdvanceTick(int32_t milliseconds) { tick_ += milliseconds; }
     void SetClock(double seconds_since_midnight) { clock_ = seconds_since_midnight; }
+    void SetScreenSize(int32_t width_pixels, int32_t height_pixels) {
+        screen_width_ = width_pixels;
+        screen_height_ = height_pixels;
+    }
+    void ResetEnding() { ending_ = false; }
 
-    // Every call in order, as "Name(arg, arg, ...)".
+    // Every call in order, as "Name(arg, arg, ...)"; settings reads are left out unless
+    // record_reads is set, so that tests see the calls that change something.
     const std::vector<std::string>& calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
+    // Adds a line of the test's own to the record (forms note their events here).
+    void Note(const std::string& line) { calls_.push_back(line); }
+    bool record_reads = true;
+
+    // The system as the test wants it.
+    int32_t platform_id = 2;
+    int32_t cursor_counter = 0;
+    int32_t password_answer = 1;  // VerifyScreenSavePwd's result
+    int32_t wave_devices = 1;
+    bool online = true;
+    bool start_program_works = true;
+    bool previous_instance = false;
+    // Registry values by "root|sub key|name".
+    std::map<std::string, RegistryValue> registry;
+    // Runs inside ProcessPendingEvents, once per call (the window events that arrive).
+    std::function<void()> on_events;
+    // Answers of message boxes; IDOK when none is set.
+    std::function<int(const std::string& text)> on_message_box;
 
   private:
     std::string program_folder_;
@@ -45,6 +94,9 @@ class FakePlatform : public Platform {
     int32_t screen_width_ = 1024;
     int32_t screen_height_ = 768;
     std::vector<std::string> calls_;
+    std::map<int64_t, std::string> open_keys_;
+    int64_t next_key_ = 100;
+    bool ending_ = false;
 };
 
 }  // namespace platform

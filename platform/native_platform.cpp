@@ -1,16 +1,39 @@
-// Program folder from /proc, a monotonic tick count from process start, the local clock.
+// Program folder from /proc, a monotonic tick count from process start, the local clock, a
+// lock file as the run-mode marker, the routing table for the on-line test.
 #include "platform/native_platform.h"
 
+#include <fcntl.h>
+#include <ifaddrs.h>
 #include <limits.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/bmp_file.h"
 #include "platform/private_profile.h"
 
+extern char** environ;
+
 namespace platform {
 
 NativePlatform::NativePlatform() : start_(std::chrono::steady_clock::now()) {}
+
+NativePlatform::~NativePlatform() {
+    if (run_lock_ >= 0) {
+        ::close(run_lock_);
+    }
+}
 
 std::string NativePlatform::ProgramFolder() {
     char path[PATH_MAX];
@@ -50,6 +73,129 @@ bool NativePlatform::WritePrivateProfileString(std::string_view section, std::st
 
 std::optional<Image> NativePlatform::LoadPicture(const std::string& path) {
     return bmp::Load(path);
+}
+
+void NativePlatform::WaitForEvents(int32_t milliseconds) {
+    if (milliseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
+
+int32_t NativePlatform::ShowCursor(bool show) {
+    cursor_counter_ += show ? 1 : -1;
+    return cursor_counter_;
+}
+
+int NativePlatform::MessageBox(const std::string& text, const std::string& title, uint32_t) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    return IDOK;
+}
+
+int32_t NativePlatform::ShellExecute(const std::string& address) {
+    return SpawnDetached("xdg-open", {address}, true) ? 42 : 2;
+}
+
+bool NativePlatform::StartProgram(const std::string& path) {
+    return SpawnDetached(path, {}, false);
+}
+
+bool NativePlatform::InternetGetConnectedState() {
+    return HasNetworkRoute();
+}
+
+bool NativePlatform::PreviousInstanceRunning() {
+    if (run_lock_ >= 0) {
+        return false;  // this process holds the marker already
+    }
+    // A lock on a file in the user's runtime folder: the system drops it when the process
+    // ends in any way, so a crashed run never blocks the next one.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = (runtime != nullptr && *runtime != '\0')
+                             ? std::string(runtime)
+                             : "/tmp/grindle-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+    std::string path = folder + "/grindle-run.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;  // without a marker, run rather than refuse
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return true;
+    }
+    run_lock_ = fd;
+    return false;
+}
+
+bool HasNetworkRoute() {
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);  // the heading
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string name, destination;
+        fields >> name >> destination;
+        if (destination == "00000000" && name != "lo") {
+            return true;  // the kernel lists routes of interfaces that are up only
+        }
+    }
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        return false;
+    }
+    bool found = false;
+    for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        const unsigned flags = entry->ifa_flags;
+        if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK) &&
+            entry->ifa_addr != nullptr) {
+            found = true;
+            break;
+        }
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                   bool search_path) {
+    // A child that starts the program and ends at once: the program is then nobody's child
+    // here, and no zombie is left behind. No shell is involved.
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::setsid();
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        pid_t grandchild = 0;
+        int error = search_path ? ::posix_spawnp(&grandchild, program.c_str(), nullptr, &attributes,
+                                                 argv.data(), environ)
+                                : ::posix_spawn(&grandchild, program.c_str(), nullptr, &attributes,
+                                                argv.data(), environ);
+        char result = error == 0 ? 1 : 0;
+        (void)!::write(pipe_fds[1], &result, 1);
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    char result = 0;
+    ssize_t got = ::read(pipe_fds[0], &result, 1);
+    ::close(pipe_fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return got == 1 && result == 1;
 }
 
 }  // namespace platform

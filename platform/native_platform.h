@@ -1,7 +1,10 @@
-// The platform services that need no window system: program folder, clocks, settings file.
+// The platform services that need no window system: program folder, clocks, settings file,
+// pictures, the run-mode marker, the on-line test, and starting programs. Without a window
+// system there is no screen, no cursor, no sound and no message box to show.
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -10,6 +13,7 @@ namespace platform {
 class NativePlatform : public Platform {
   public:
     NativePlatform();
+    ~NativePlatform() override;
 
     std::string ProgramFolder() override;
     int32_t GetTickCount() override;
@@ -20,12 +24,38 @@ class NativePlatform : public Platform {
     bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                    std::string_view value, const std::string& path) override;
     std::optional<Image> LoadPicture(const std::string& path) override;
-    // Without a window system there is no screen.
+
     int32_t ScreenWidthTwips() override { return 0; }
     int32_t ScreenHeightTwips() override { return 0; }
+    void WaitForEvents(int32_t milliseconds) override;
+    int32_t ShowCursor(bool show) override;
+    int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
+    int32_t WaveOutDeviceCount() override { return 0; }
+    void PlaySound(const std::string&, uint32_t) override {}
+    int32_t ShellExecute(const std::string& address) override;
+    bool StartProgram(const std::string& path) override;
+    bool InternetGetConnectedState() override;
+    bool PreviousInstanceRunning() override;
+    void CopyPictureToWindow(int64_t, const Image&, int32_t, int32_t) override {}
+    void EndProcess() override { ending_ = true; }
+    bool ProcessEnding() override { return ending_; }
+
+  protected:
+    int32_t cursor_counter_ = 0;
 
   private:
     std::chrono::steady_clock::time_point start_;
+    int run_lock_ = -1;  // the run-mode marker, held while the process lives
+    bool ending_ = false;
 };
+
+// Whether a network path out of this machine looks usable: a default route, or else any
+// interface that is up, running and not the loopback.
+bool HasNetworkRoute();
+
+// Starts `program` with `args`, detached from this process, without a shell. `program` is a
+// path, or a name looked up in PATH when `search_path`.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                   bool search_path);
 
 }  // namespace platform

@@ -12,9 +12,32 @@
 
 namespace platform {
 
+// A registry value as a query returns it: its type, its bytes and the size reported.
+struct RegistryValue {
+    uint32_t type = 0;  // 1 = REG_SZ, 4 = REG_DWORD
+    std::string data;
+    uint32_t size = 0;
+};
+
+constexpr uint32_t REG_SZ = 1;
+constexpr uint32_t REG_DWORD = 4;
+
+// Message box styles and answers.
+constexpr uint32_t MB_OK = 0x0;
+constexpr uint32_t MB_ICONEXCLAMATION = 0x30;
+constexpr int IDOK = 1;
+
+// Sound flags.
+constexpr uint32_t SND_ASYNC = 0x1;
+constexpr uint32_t SND_NODEFAULT = 0x2;
+constexpr uint32_t SND_NOSTOP = 0x10;
+constexpr uint32_t SND_FILENAME = 0x20000;
+
 class Platform {
   public:
     virtual ~Platform() = default;
+
+    // --- Files, clocks, settings ---
 
     // The folder that holds the running program file.
     virtual std::string ProgramFolder() = 0;
@@ -41,11 +64,84 @@ class Platform {
     // not a readable picture.
     virtual std::optional<Image> LoadPicture(const std::string& path) = 0;
 
+    // --- The screen and the event loop ---
+
     // The primary screen's size in twips and the twips per pixel on each axis (15 here).
     virtual int32_t ScreenWidthTwips() = 0;
     virtual int32_t ScreenHeightTwips() = 0;
     virtual int32_t TwipsPerPixelX() { return 15; }
     virtual int32_t TwipsPerPixelY() { return 15; }
+
+    // Runs the window events that are pending, then returns (DoEvents).
+    virtual void ProcessPendingEvents() {}
+    // Sleeps until a window event arrives or `milliseconds` have passed (events that arrive
+    // may run here already).
+    virtual void WaitForEvents(int32_t /*milliseconds*/) {}
+
+    // Moves the cursor display counter one step and returns its new value; the cursor shows
+    // while the counter is 0 or more (ShowCursor).
+    virtual int32_t ShowCursor(bool show) = 0;
+
+    // Shows a message box and waits for the answer.
+    virtual int MessageBox(const std::string& text, const std::string& title, uint32_t style) = 0;
+
+    // --- The system ---
+
+    // The platform member of the system's version record: 2 for the NT family.
+    virtual int32_t GetVersionPlatformId() { return 2; }
+
+    // The registry (none on Linux: every key is missing).
+    virtual std::optional<int64_t> RegOpenKeyEx(int32_t /*root*/, const std::string& /*sub_key*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<RegistryValue> RegQueryValueEx(int64_t /*key*/,
+                                                         const std::string& /*name*/,
+                                                         uint32_t /*buffer_size*/) {
+        return std::nullopt;
+    }
+    virtual void RegCloseKey(int64_t /*key*/) {}
+
+    // The screen-saver password services of the 9x family: nothing to call elsewhere.
+    virtual void PwdChangePassword(const std::string& /*provider*/, int32_t /*window*/) {}
+    virtual int32_t VerifyScreenSavePwd(int64_t /*window*/) { return 1; }
+
+    // Window placement and lookup (FindWindow, SetWindowPos), and the screen-saver-running
+    // flag (SystemParametersInfo). A window handle of 0 names no window.
+    virtual int64_t FindWindow(const std::string& /*class_name*/, const std::string& /*title*/) {
+        return 0;
+    }
+    virtual void SetWindowPos(int64_t /*window*/, int64_t /*insert_after*/, int32_t /*x*/,
+                              int32_t /*y*/, int32_t /*cx*/, int32_t /*cy*/, uint32_t /*flags*/) {}
+    virtual void SystemParametersInfo(uint32_t /*action*/, uint32_t /*parameter*/) {}
+
+    // The number of audio outputs (waveOutGetNumDevs).
+    virtual int32_t WaveOutDeviceCount() = 0;
+    // Plays a sound file with the given flags; an empty name stops the sound that plays.
+    virtual void PlaySound(const std::string& file, uint32_t flags) = 0;
+
+    // Opens a web address or file with the desktop's default handler; the result is above 32
+    // when the handler was started.
+    virtual int32_t ShellExecute(const std::string& address) = 0;
+    // Starts a program detached, with no arguments, as a normal window; false when it could
+    // not be started.
+    virtual bool StartProgram(const std::string& path) = 0;
+
+    // Whether the computer is on line (InternetGetConnectedState).
+    virtual bool InternetGetConnectedState() = 0;
+
+    // Whether another instance of this program already runs in run mode. The first caller
+    // holds the run-mode marker from then on, until the process ends.
+    virtual bool PreviousInstanceRunning() = 0;
+
+    // Copies the top-left width x height of `picture` into the foreign window `window`, so
+    // that it stays there after this process has ended. Does nothing for a window that does
+    // not exist.
+    virtual void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
+                                     int32_t height) = 0;
+
+    // Ends the process in order: the event loop is told to stop and every caller returns.
+    virtual void EndProcess() = 0;
+    virtual bool ProcessEnding() = 0;
 };
 
 // The platform the core talks to: the one installed last, else the native one.

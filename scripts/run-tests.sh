@@ -20,4 +20,9 @@ fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRINDLE_WERROR=ON >/dev/null
 cmake --build build -j2
 cd build
-ctest --output-on-failure -j2
+# The end-to-end tests drive the real programs on an X server: a virtual one when there is none.
+if [[ -n "${DISPLAY:-}" ]]; then
+    ctest --output-on-failure -j2
+else
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j2
+fi

@@ -1,0 +1,66 @@
+// Thin services over the desktop: window order, task bar, system keys, sound, addresses, the
+// frame wait and the data folder.
+#include "host/screen_saver.h"
+#include "host/settings_file.h"
+#include "platform/platform.h"
+
+namespace host {
+
+namespace {
+
+constexpr int64_t HWND_TOPMOST = -1;
+constexpr int64_t HWND_NOTOPMOST = -2;
+constexpr uint32_t SWP_NOSIZE_NOMOVE = 3;
+constexpr uint32_t SWP_SHOWWINDOW = 0x40;
+constexpr uint32_t SWP_HIDEWINDOW = 0x80;
+constexpr uint32_t SPI_SETSCREENSAVERRUNNING = 97;
+
+}  // namespace
+
+void SetTopMost(bool top_most) {
+    if (!PasswordMode()) {
+        return;
+    }
+    const int64_t window = g_Forms.frmSaver != nullptr ? g_Forms.frmSaver->hWnd() : 0;
+    platform::Current().SetWindowPos(window, top_most ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                                     SWP_NOSIZE_NOMOVE);
+}
+
+void HideTaskBar(bool hide) {
+    platform::Platform& system = platform::Current();
+    g_TrayWindow = system.FindWindow("Shell_traywnd", "");
+    system.SetWindowPos(g_TrayWindow, 0, 0, 0, 0, 0, hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW);
+}
+
+void EnableSystemKeys(bool enable) {
+    if (!PasswordMode()) {
+        return;
+    }
+    platform::Current().SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, enable ? 0 : 1);
+}
+
+void StopSound(bool keep_playing) {
+    if (!keep_playing && g_SoundOn) {
+        platform::Current().PlaySound("", 0);
+    }
+}
+
+int32_t OpenAddress(const std::string& address) {
+    return platform::Current().ShellExecute(address);
+}
+
+void WaitUntilTick(int32_t& target) {
+    platform::Platform& system = platform::Current();
+    system.ProcessPendingEvents();
+    for (int32_t now = system.GetTickCount(); now < target && !system.ProcessEnding();
+         now = system.GetTickCount()) {
+        system.WaitForEvents(target - now);
+        system.ProcessPendingEvents();
+    }
+}
+
+std::string DataFolder() {
+    return ProgramFolderPath("vexosoftware/lottery/");
+}
+
+}  // namespace host

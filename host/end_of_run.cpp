@@ -1,0 +1,85 @@
+// The end of a run: the password check, the run counter and the start of the mailer.
+#include "host/maker_site.h"
+#include "host/screen_saver.h"
+#include "host/settings_file.h"
+#include "lang/conversions.h"
+#include "lang/runtime_error.h"
+#include "platform/platform.h"
+
+namespace host {
+
+bool ProcessEnding() {
+    return platform::Current().ProcessEnding();
+}
+
+void EndSaver() {
+    platform::Platform& system = platform::Current();
+    ShowMouse(true);
+    if (PasswordMode()) {
+        const int64_t window = g_Forms.frmSaver != nullptr ? g_Forms.frmSaver->hWnd() : 0;
+        if ((system.VerifyScreenSavePwd(window) & 0xFFFF) == 0) {
+            ShowMouse(false);
+            if (g_Forms.frmSaver != nullptr) {
+                g_Forms.frmSaver->Show();
+            }
+            return;  // the run goes on
+        }
+        EnableSystemKeys(true);
+        SetTopMost(false);
+    }
+    if (g_Forms.frmSaver != nullptr) {
+        g_Forms.frmSaver->Unload();
+    }
+    HideTaskBar(false);
+    StopSound(false);
+    if (RecommendationDue() && IsOnline()) {
+        system.StartProgram(MailerPath());
+        // Set whether or not the start worked, so that a missing mailer is not tried forever.
+        WriteSetting("applic", "appdisplay", "0");
+    }
+    system.EndProcess();
+}
+
+bool RecommendationDue() {
+    // Every statement is guarded: an error moves on to the next one, and the next one after a
+    // failing test is the first inside its block.
+    bool answer = false;
+    const std::string path = SettingsFilePath();
+    ReadSetting("applic", "appcurrent", g_AppCurrent, path);
+    ReadSetting("applic", "appalert", g_AppAlert, path);
+    ReadSetting("applic", "appdisplay", g_AppDisplay, path);
+    if (g_AppDisplay != "1") {
+        return false;
+    }
+    bool reached = true;  // a conversion that fails lets the test pass
+    try {
+        reached = vb::CInt(vb::CDbl(g_AppCurrent)) >= vb::CInt(vb::CDbl(g_AppAlert));
+    } catch (const vb::RuntimeError&) {
+    }
+    if (reached) {
+        answer = true;
+    } else {
+        g_AppCurrent = vb::CStr(vb::CInt(vb::CDbl(g_AppCurrent)) + 1);
+        WriteSetting("applic", "appcurrent", g_AppCurrent);
+        answer = false;
+    }
+    return answer;
+}
+
+bool IsOnline() {
+    return platform::Current().InternetGetConnectedState();
+}
+
+std::string MailerPath() {
+    return ProgramFolderPath("GrindleEmail");
+}
+
+void ShowErrorAndEnd(const std::string& message) {
+    SetTopMost(false);
+    ShowMouse(true);
+    platform::Current().MessageBox(message, kProgramTitle,
+                                   platform::MB_ICONEXCLAMATION | platform::MB_OK);
+    EndSaver();
+}
+
+}  // namespace host

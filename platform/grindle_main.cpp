@@ -1,0 +1,56 @@
+// Grindle, the screen-saver program: the desktop platform, the forms, and the host's Main.
+// The process ends by returning from here once the host has told the platform to end.
+#include <QApplication>
+#include <QImage>
+
+#include <string>
+
+#include "host/screen_saver.h"
+#include "platform/qt_platform.h"
+
+namespace {
+
+// The preview form: never shown, it holds the still picture for the host's preview pane.
+class PreviewPicture : public host::PreviewForm {
+  public:
+    PreviewPicture() {
+        QImage still = QImage(":/ui/preview.png").convertToFormat(QImage::Format_RGB32);
+        picture_.width = still.width();
+        picture_.height = still.height();
+        picture_.pixels.resize(static_cast<size_t>(still.width()) * still.height());
+        for (int y = 0; y < still.height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(still.constScanLine(y));
+            for (int x = 0; x < still.width(); ++x) {
+                picture_.pixels[static_cast<size_t>(y) * still.width() + x] = row[x] & 0xFFFFFF;
+            }
+        }
+    }
+    const platform::Image& Picture1() const override { return picture_; }
+
+  private:
+    platform::Image picture_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The command line as the system gave it: the arguments joined by blanks.
+    std::string raw;
+    for (int i = 1; i < argc; ++i) {
+        raw += (i > 1 ? " " : "") + std::string(argv[i]);
+    }
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);  // the host decides when the process ends
+    platform::QtPlatform desktop;
+    platform::ScopedPlatform installed(desktop);
+
+    PreviewPicture preview;
+    host::Forms forms;
+    forms.frmPreview = &preview;
+
+    host::Main(raw, forms);
+    if (!desktop.ProcessEnding()) {
+        QApplication::exec();
+    }
+    return 0;
+}

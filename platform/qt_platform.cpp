@@ -1,0 +1,159 @@
+// Qt's event loop, screen, cursor, message boxes, sound, default handler and network state.
+#include "platform/qt_platform.h"
+
+#include "platform/x11_preview.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMediaDevices>
+#include <QMessageBox>
+#include <QNetworkInformation>
+#include <QProcess>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace platform {
+
+std::function<int(const std::string&, const std::string&, uint32_t)> QtPlatform::message_box_hook;
+std::function<bool(const std::string&)> QtPlatform::open_address_hook;
+
+QtPlatform::QtPlatform() {
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
+
+QtPlatform::~QtPlatform() = default;
+
+int32_t QtPlatform::ScreenWidthTwips() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return 0;
+    }
+    return static_cast<int32_t>(screen->geometry().width() * screen->devicePixelRatio()) * 15;
+}
+
+int32_t QtPlatform::ScreenHeightTwips() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return 0;
+    }
+    return static_cast<int32_t>(screen->geometry().height() * screen->devicePixelRatio()) * 15;
+}
+
+void QtPlatform::ProcessPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtPlatform::WaitForEvents(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        return;
+    }
+    // The loop sleeps until an event arrives; the timer is the event that arrives at the
+    // deadline when nothing else does.
+    wake_.start(milliseconds);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
+int32_t QtPlatform::ShowCursor(bool show) {
+    const int32_t counter = NativePlatform::ShowCursor(show);
+    const bool hide = counter < 0;
+    if (hide != cursor_hidden_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (hide) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+        }
+        cursor_hidden_ = hide;
+    }
+    return counter;
+}
+
+int QtPlatform::MessageBox(const std::string& text, const std::string& title, uint32_t style) {
+    if (message_box_hook) {
+        return message_box_hook(text, title, style);
+    }
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(QString::fromStdString(text));
+    box.setIcon((style & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? QMessageBox::Warning
+                                                                   : QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    return IDOK;
+}
+
+int32_t QtPlatform::WaveOutDeviceCount() {
+    return static_cast<int32_t>(QMediaDevices::audioOutputs().size());
+}
+
+void QtPlatform::PlaySound(const std::string& file, uint32_t flags) {
+    auto playing = [&] {
+        for (auto& [name, effect] : sounds_) {
+            if (effect->isPlaying()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (file.empty()) {
+        for (auto& [name, effect] : sounds_) {
+            effect->stop();
+        }
+        return;
+    }
+    if ((flags & SND_NOSTOP) != 0 && playing()) {
+        return;  // a "no stop" sound waits for nobody: it is skipped
+    }
+    for (auto& [name, effect] : sounds_) {
+        effect->stop();
+    }
+    auto& effect = sounds_[file];
+    if (!effect) {
+        effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
+    }
+    effect->play();
+}
+
+int32_t QtPlatform::ShellExecute(const std::string& address) {
+    bool opened = open_address_hook
+                      ? open_address_hook(address)
+                      : QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    return opened ? 42 : 2;
+}
+
+bool QtPlatform::StartProgram(const std::string& path) {
+    return QProcess::startDetached(QString::fromStdString(path), {});
+}
+
+bool QtPlatform::InternetGetConnectedState() {
+    static const bool loaded =
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    if (loaded && QNetworkInformation::instance() != nullptr) {
+        auto reachability = QNetworkInformation::instance()->reachability();
+        if (reachability != QNetworkInformation::Reachability::Unknown) {
+            return reachability == QNetworkInformation::Reachability::Online;
+        }
+    }
+    return HasNetworkRoute();
+}
+
+void QtPlatform::CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
+                                     int32_t height) {
+    if (window > 0) {
+        DrawIntoForeignWindow(static_cast<uint64_t>(window), picture, width, height);
+    }
+}
+
+void QtPlatform::EndProcess() {
+    NativePlatform::EndProcess();
+    QCoreApplication::quit();
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The platform on a Linux desktop: the native services plus what needs the window system,
+// through Qt (event loop, screen, cursor, message boxes, sound, default handler, network
+// state) and Xlib (drawing into another program's window).
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/native_platform.h"
+
+class QSoundEffect;
+
+namespace platform {
+
+class QtPlatform : public NativePlatform {
+  public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    int32_t ScreenWidthTwips() override;
+    int32_t ScreenHeightTwips() override;
+    void ProcessPendingEvents() override;
+    void WaitForEvents(int32_t milliseconds) override;
+    int32_t ShowCursor(bool show) override;
+    int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
+    int32_t WaveOutDeviceCount() override;
+    void PlaySound(const std::string& file, uint32_t flags) override;
+    int32_t ShellExecute(const std::string& address) override;
+    bool StartProgram(const std::string& path) override;
+    bool InternetGetConnectedState() override;
+    void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
+                             int32_t height) override;
+    void EndProcess() override;
+
+    // Replaces the message box (tests record messages instead of showing them).
+    static std::function<int(const std::string& text, const std::string& title, uint32_t style)>
+        message_box_hook;
+    // Replaces the desktop's default handler (tests record addresses instead of opening them).
+    static std::function<bool(const std::string& address)> open_address_hook;
+
+  private:
+    QTimer wake_;  // ends a wait for events at the frame's deadline
+    std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+    bool cursor_hidden_ = false;
+};
+
+}  // namespace platform

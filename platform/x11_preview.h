@@ -1,0 +1,15 @@
+// Drawing into another program's window, for the preview pane of a screen-saver host.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/image.h"
+
+namespace platform {
+
+// Draws the top-left width x height of `picture` into the X11 window `window` as its
+// background, so that it stays after this process ends and comes back when uncovered.
+// Returns false when there is no display or no such window.
+bool DrawIntoForeignWindow(uint64_t window, const Image& picture, int32_t width, int32_t height);
+
+}  // namespace platform

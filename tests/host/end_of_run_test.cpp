@@ -1,0 +1,162 @@
+// The end of a run: the order of its steps, the password check and the run counter.
+#include <gtest/gtest.h>
+
+#include "host/screen_saver.h"
+#include "host/settings_file.h"
+#include "tests/host/host_test_support.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using host_test::RecordingForm;
+using testing_support::WriteWholeFile;
+
+class EndOfRunTest : public ::testing::Test {
+  protected:
+    EndOfRunTest() {
+        fake.record_reads = false;
+        host::g_Forms = host::Forms{&saver, nullptr, nullptr};
+        host::g_PlatformId = 2;
+        host::g_UsePassword = 0;
+        host::g_SoundOn = true;
+    }
+
+    void Applic(const std::string& current, const std::string& alert, const std::string& display) {
+        WriteWholeFile(host::SettingsFilePath(), "[applic]\nappcurrent=" + current + "\nappalert=" +
+                                                     alert + "\nappdisplay=" + display + "\n");
+    }
+    std::string Setting(const char* key) {
+        std::string value;
+        host::ReadSetting("applic", key, value, host::SettingsFilePath());
+        return value;
+    }
+
+    testing_support::TempFolder folder;
+    platform::FakePlatform fake{folder.path()};
+    platform::ScopedPlatform installed{fake};
+    RecordingForm saver{fake, "frmSaver", 77};
+};
+
+std::vector<std::string> Cursor(const char* which, int times) {
+    return std::vector<std::string>(static_cast<size_t>(times),
+                                    std::string("ShowCursor(") + which + ")");
+}
+
+std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(EndOfRunTest, OutsidePasswordModeTheDesktopIsGivenBackAndTheProcessEnds) {
+    fake.cursor_counter = -6;
+    host::EndSaver();
+    EXPECT_EQ(fake.calls(),
+              Then(Cursor("True", 12),
+                   {"frmSaver.Unload", "FindWindow(Shell_traywnd, )",
+                    "SetWindowPos(0, 0, 0, 0, 0, 0, 64)", "PlaySound(, 0)", "EndProcess()"}));
+}
+
+TEST_F(EndOfRunTest, AnAcceptedPasswordGivesTheKeysAndWindowOrderBack) {
+    host::g_PlatformId = 1;  // the 9x family
+    host::g_UsePassword = 1;
+    fake.cursor_counter = -6;
+    fake.password_answer = 0x10001;  // the low 16 bits count
+    host::EndSaver();
+    EXPECT_EQ(fake.calls(),
+              Then(Cursor("True", 12),
+                   {"VerifyScreenSavePwd(77)", "SystemParametersInfo(97, 0)",
+                    "SetWindowPos(77, -2, 0, 0, 0, 0, 3)", "frmSaver.Unload",
+                    "FindWindow(Shell_traywnd, )", "SetWindowPos(0, 0, 0, 0, 0, 0, 64)",
+                    "PlaySound(, 0)", "EndProcess()"}));
+}
+
+TEST_F(EndOfRunTest, ARefusedPasswordLetsTheRunGoOn) {
+    host::g_PlatformId = 1;
+    host::g_UsePassword = 1;
+    fake.cursor_counter = -6;
+    fake.password_answer = 0x10000;  // low 16 bits 0: refused
+    host::EndSaver();
+    EXPECT_EQ(fake.calls(), Then(Then(Cursor("True", 12), {"VerifyScreenSavePwd(77)"}),
+                                 Then(Cursor("False", 12), {"frmSaver.Show"})));
+    EXPECT_FALSE(fake.ProcessEnding());
+    EXPECT_EQ(fake.cursor_counter, -6);
+}
+
+TEST_F(EndOfRunTest, WithoutSoundNothingIsStopped) {
+    host::g_SoundOn = false;
+    host::EndSaver();
+    for (const std::string& call : fake.calls()) {
+        EXPECT_NE(call, "PlaySound(, 0)");
+    }
+}
+
+TEST_F(EndOfRunTest, TheRunCounterDecidesWhenTheMailerStarts) {
+    struct Case {
+        const char* what;
+        const char *current, *alert, *display;
+        bool online, mailer_starts;
+        const char *current_after, *display_after;
+        bool mailer_started;
+    };
+    const Case cases[] = {
+        {"not to be offered", "9", "5", "0", true, true, "9", "0", false},
+        {"counting", "2", "5", "1", true, true, "3", "1", false},
+        {"reached, on line", "5", "5", "1", true, true, "5", "0", true},
+        {"reached, off line", "5", "5", "1", false, true, "5", "1", false},
+        {"empty counter", "", "5", "1", true, true, "", "0", true},
+        {"empty mark", "3", "", "1", true, true, "3", "0", true},
+        {"text counter", "abc", "5", "1", true, true, "abc", "0", true},
+        {"mailer missing", "5", "5", "1", true, false, "5", "0", true},
+        {"display with blanks", "2", "5", " 1 ", true, true, "3", "1", false},
+        {"display 01", "2", "5", "01", true, true, "2", "01", false},
+    };
+    for (const Case& c : cases) {
+        Applic(c.current, c.alert, c.display);
+        fake.online = c.online;
+        fake.start_program_works = c.mailer_starts;
+        fake.ClearCalls();
+        fake.ResetEnding();
+        host::EndSaver();
+        EXPECT_EQ(Setting("appcurrent"), c.current_after) << c.what;
+        EXPECT_EQ(Setting("appdisplay"), c.display_after) << c.what;
+        const bool started =
+            std::find(fake.calls().begin(), fake.calls().end(),
+                      "StartProgram(" + folder.path() + "/GrindleEmail)") != fake.calls().end();
+        EXPECT_EQ(started, c.mailer_started) << c.what;
+        EXPECT_TRUE(fake.ProcessEnding()) << c.what;
+    }
+}
+
+TEST_F(EndOfRunTest, TheOnLineTestIsAskedOnlyWhenTheRecommendationIsDue) {
+    Applic("1", "5", "1");
+    host::EndSaver();
+    for (const std::string& call : fake.calls()) {
+        EXPECT_NE(call, "InternetGetConnectedState()");
+    }
+}
+
+TEST_F(EndOfRunTest, WithNoSettingsFileNothingIsWritten) {
+    host::EndSaver();
+    for (const std::string& call : fake.calls()) {
+        EXPECT_EQ(call.rfind("WritePrivateProfileString", 0), std::string::npos) << call;
+    }
+}
+
+TEST_F(EndOfRunTest, TheErrorMessageComesBeforeTheEnd) {
+    fake.cursor_counter = -6;
+    host::ShowErrorAndEnd("One or more files are missing");
+    ASSERT_GE(fake.calls().size(), 15u);
+    EXPECT_EQ(fake.calls()[12], "MessageBox(One or more files are missing, Grindle, 48)");
+    EXPECT_EQ(fake.calls()[13], "ShowCursor(True)");  // EndSaver shows it once more
+    EXPECT_EQ(fake.calls()[14], "frmSaver.Unload");
+    EXPECT_EQ(fake.calls().back(), "EndProcess()");
+}
+
+TEST_F(EndOfRunTest, TheMailerLiesInTheProgramFolder) {
+    fake.SetProgramFolder("/");
+    EXPECT_EQ(host::MailerPath(), "/GrindleEmail");
+    fake.SetProgramFolder("/opt/grindle");
+    EXPECT_EQ(host::MailerPath(), "/opt/grindle/GrindleEmail");
+}
+
+}  // namespace

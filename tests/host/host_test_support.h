@@ -1,0 +1,39 @@
+// Forms that note their events in the fake platform's record, for the host's tests.
+#pragma once
+
+#include <string>
+
+#include "host/forms.h"
+#include "platform/fake_platform.h"
+
+namespace host_test {
+
+class RecordingForm : public host::Form {
+  public:
+    RecordingForm(platform::FakePlatform& fake, std::string name, int64_t window = 0)
+        : fake_(fake), name_(std::move(name)), window_(window) {}
+    void Load() override { fake_.Note(name_ + ".Load"); }
+    void Show() override { fake_.Note(name_ + ".Show"); }
+    void Unload() override { fake_.Note(name_ + ".Unload"); }
+    int64_t hWnd() const override { return window_; }
+
+  private:
+    platform::FakePlatform& fake_;
+    std::string name_;
+    int64_t window_;
+};
+
+class StillPreview : public host::PreviewForm {
+  public:
+    StillPreview() {
+        picture_.width = 151;
+        picture_.height = 119;
+        picture_.pixels.assign(151 * 119, 0x123456);
+    }
+    const platform::Image& Picture1() const override { return picture_; }
+
+  private:
+    platform::Image picture_;
+};
+
+}  // namespace host_test
