@@ -3,7 +3,11 @@
 // those offsets.
 #pragma once
 
+#include "game/scene_layout.h"
+
 namespace assets {
+
+namespace game_layout = game::layout;
 
 // Balls: the drum takes a ball's centre as its top-left + 19 and its radius as 19, so a ball
 // is 38 x 38.
@@ -14,33 +18,33 @@ constexpr int kBall = 38;
 // wider steps (28, 29) leave room for the two commas painted on the machine.
 constexpr int kMoneyDigitW = 19;
 constexpr int kMoneyDigitH = 28;
-constexpr int kMoneyY = 15;
-constexpr int kMoneyX[7] = {360, 340, 319, 290, 271, 251, 223};
+constexpr int kMoneyY = game_layout::kMoneyY;
+inline constexpr const int32_t (&kMoneyX)[7] = game_layout::kMoneyX;
 
 // Small digits ("pickedballs.bmp", 10 x 1): the player's and the lucky numbers stand in pairs
 // at x = 522, 529 / 542, 549 / ... / 622, 629: tens and units are 7 apart, so a cell is 7 wide.
 constexpr int kSmallDigitW = 7;
 constexpr int kSmallDigitH = 11;
-constexpr int kChosenY = 478;
-constexpr int kLuckyY = 507;
-constexpr int kPairX[6] = {522, 542, 562, 582, 602, 622};
+constexpr int kChosenY = game_layout::kChosenY;
+constexpr int kLuckyY = game_layout::kLuckyY;
+inline constexpr const int32_t (&kPairX)[6] = game_layout::kDigitPairX;
 
 // Counter digits ("numbers.bmp", 10 x 1): the units digit stands at x = 94, each further digit
 // one cell to its left. Five digits of 14 fill x = 38 ... 108.
 constexpr int kCounterDigitW = 14;
 constexpr int kCounterDigitH = 20;
-constexpr int kCounterUnitsX = 94;
-constexpr int kCounterY = 480;
+constexpr int kCounterUnitsX = game_layout::kCounterUnitsX;
+constexpr int kCounterY = game_layout::kCounterY;
 
 // The drum: centre (308, 296); the balls' centres turn 190 px from it, so the glass needs a
 // radius of 190 + 19 plus a rim. Balls turn at the box (144, 146)-(470, 458) outside the circle.
-constexpr int kDrumCX = 308;
-constexpr int kDrumCY = 296;
+constexpr int kDrumCX = game_layout::kDrumCentreX;
+constexpr int kDrumCY = game_layout::kDrumCentreY;
 constexpr int kDrumGlassR = 214;
 
 // Tray slots: the six drawn balls' top-left corners.
-constexpr int kTrayX[6] = {147, 201, 262, 327, 393, 447};
-constexpr int kTrayY[6] = {518, 544, 556, 556, 541, 515};
+inline constexpr const int32_t (&kTrayX)[6] = game_layout::kTrayX;
+inline constexpr const int32_t (&kTrayY)[6] = game_layout::kTrayY;
 
 // Highlight ("highlight.bmp"): drawn 5 px left and 3 px up of a matched ball, before the ball,
 // so a ring 5 px wider on each side and 3 px taller on each side shows around it: 48 x 44.
@@ -51,11 +55,11 @@ constexpr int kHighlightH = kBall + 6;
 // game-over sign ends at x = 150, both above the drum's shoulders.
 constexpr int kWinW = 116;
 constexpr int kWinH = 46;
-constexpr int kWinX = 460;
+constexpr int kWinX = game_layout::kWinX;
 constexpr int kGameOverW = 132;
 constexpr int kGameOverH = 46;
-constexpr int kGameOverRight = 150;
-constexpr int kSignY = 90;
+constexpr int kGameOverRight = game_layout::kGameOverRight;
+constexpr int kSignY = game_layout::kSignY;
 
 // Prize pictures (20 x 1): sprite 1 starts at x = 437 moving right, sprite 2 ends at x = 175
 // moving left, both at y = 17: beside the pot display (223 ... 379). A cell of 58 x 30 fits the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/sprite_cycle.h"
 #include "graphics/c_sprite.h"
 #include "graphics/c_sprite_bitmaps.h"
 #include "platform/fake_platform.h"
@@ -15,38 +16,7 @@
 namespace {
 
 using namespace gfx;
-
-constexpr int32_t kCell = 38;
-constexpr int32_t kScreenW = 1920;
-constexpr int32_t kScreenH = 1080;
-constexpr int kSprites = 30;
-
-// A ball: a disc of colour on pure green.
-Picture BallPicture() {
-    auto picture = std::make_shared<Bitmap>(kCell, kCell, false);
-    for (int32_t y = 0; y < kCell; ++y) {
-        for (int32_t x = 0; x < kCell; ++x) {
-            int32_t dx = x - 19, dy = y - 19;
-            bool inside = dx * dx + dy * dy <= 19 * 19;
-            picture->set_pixel(x, y, inside ? 0xC02020u + static_cast<uint32_t>(x) : 0x00FF00u);
-        }
-    }
-    return picture;
-}
-
-struct Stage {
-    Stage() {
-        bitmap = std::make_shared<Bitmap>(kScreenW, kScreenH, false);
-        for (int32_t y = 0; y < kScreenH; ++y) {
-            for (int32_t x = 0; x < kScreenW; ++x) {
-                bitmap->set_pixel(x, y, static_cast<uint32_t>((x * 7 + y * 13) & 0xFFFFFF));
-            }
-        }
-        dc.SelectObject(bitmap);
-    }
-    std::shared_ptr<Bitmap> bitmap;
-    DC dc;
-};
+using namespace bench;
 
 // Copies one cell-sized block row by row: the bytes a cell transfer moves, with screen strides.
 void CopyCell(uint32_t* to, const uint32_t* from, int32_t to_stride, int32_t from_stride) {
@@ -97,29 +67,6 @@ void BM_TransparentDrawCell(benchmark::State& state) {
 }
 BENCHMARK(BM_TransparentDrawCell);
 
-// 30 balls bouncing in a box in the middle of the screen, as the drum's balls do.
-struct Mover {
-    int32_t x, y, dx, dy;
-    void Step() {
-        x += dx;
-        y += dy;
-        if (x < 400 || x > 1400) {
-            dx = -dx;
-        }
-        if (y < 100 || y > 900) {
-            dy = -dy;
-        }
-    }
-};
-
-std::vector<Mover> StartMovers() {
-    std::vector<Mover> movers;
-    for (int i = 0; i < kSprites; ++i) {
-        movers.push_back({700 + (i * 37) % 400, 300 + (i * 53) % 400, 1 + i % 7, 1 + i % 5});
-    }
-    return movers;
-}
-
 // The baseline of one frame of the sprite cycle: memcpy of the cells the cycle moves, at the
 // same places: restore (saved cell to the stage), store (stage to a saved cell), draw (sheet
 // cell to the stage) and stage (stage to the screen) for each of the 30 balls.
@@ -154,46 +101,7 @@ void BM_MemcpySpriteCycle(benchmark::State& state) {
 BENCHMARK(BM_MemcpySpriteCycle);
 
 void BM_SpriteCycle30(benchmark::State& state) {
-    platform::FakePlatform fake;
-    fake.SetScreenSize(kScreenW, kScreenH);
-    platform::ScopedPlatform installed(fake);
-    Stage stage;
-    Stage screen;
-    auto sheet = std::make_shared<cSpriteBitmaps>();
-    sheet->CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
-    std::vector<std::unique_ptr<cSprite>> sprites;
-    for (const Mover& m : StartMovers()) {
-        auto sprite = std::make_unique<cSprite>();
-        sprite->SpriteData(sheet);
-        sprite->Create(nullptr);
-        sprite->X(m.x);
-        sprite->Y(m.y);
-        sprite->XDir(m.dx);
-        sprite->YDir(m.dy);
-        sprites.push_back(std::move(sprite));
-    }
-    for (auto _ : state) {
-        for (auto& s : sprites) {
-            s->RestoreBackground(stage.dc);
-        }
-        for (auto& s : sprites) {
-            s->IncrementPosition();
-            if (s->X() < 400 || s->X() > 1400) {
-                s->XDir(-s->XDir());
-            }
-            if (s->Y() < 100 || s->Y() > 900) {
-                s->YDir(-s->YDir());
-            }
-            s->StoreBackground(stage.dc, s->X(), s->Y());
-        }
-        for (auto& s : sprites) {
-            s->TransparentDraw(stage.dc, s->X(), s->Y(), 1, false);
-        }
-        for (auto& s : sprites) {
-            s->StageToScreen(screen.dc, stage.dc);
-        }
-        benchmark::ClobberMemory();
-    }
+    bench::SpriteCycle30(state);
 }
 BENCHMARK(BM_SpriteCycle30);
 

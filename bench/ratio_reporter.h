@@ -47,6 +47,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
+    // The time per iteration of a benchmark that ran, in nanoseconds; 0 when it did not.
+    double TimeOf(const std::string& name) const {
+        auto found = times_.find(name);
+        return found == times_.end() ? 0.0 : found->second;
+    }
+
   private:
     std::map<std::string, double> times_;
     std::map<std::string, bool> medians_;

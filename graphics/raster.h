@@ -32,10 +32,7 @@ enum class Rop : uint32_t {
 };
 
 // A half-open rectangle.
-struct Rect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const Rect&) const = default;
-};
+using Rect = platform::PixelRect;
 
 // A pixel surface: colour (one 0x00RRGGBB value per pixel) or monochrome (one value per pixel,
 // all zeros for 0 and all ones for 1, so that masks combine with plain bit operations).

@@ -12,6 +12,33 @@
 
 namespace platform {
 
+// A game window in memory: the surface is the "screen" a test looks at.
+class FakeGameWindow : public GameWindow {
+  public:
+    FakeGameWindow(int32_t width, int32_t height)
+        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0) {}
+    uint32_t* Pixels() override { return pixels_.data(); }
+    int32_t Width() const override { return width_; }
+    int32_t Height() const override { return height_; }
+    int32_t Stride() const override { return width_; }
+    void Present(const std::vector<PixelRect>& rects) override {
+        ++presents;
+        presented_rects += rects.size();
+    }
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+    int64_t Handle() const override { return 4242; }
+
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    bool shown = false;
+    int presents = 0;
+    size_t presented_rects = 0;
+
+  private:
+    int32_t width_, height_;
+    std::vector<uint32_t> pixels_;
+};
+
 class FakePlatform : public Platform {
   public:
     explicit FakePlatform(std::string program_folder = ".");
@@ -25,6 +52,8 @@ class FakePlatform : public Platform {
     bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                    std::string_view value, const std::string& path) override;
     std::optional<Image> LoadPicture(const std::string& path) override;
+    std::string FindFile(const std::string& folder, const std::string& name) override;
+    std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) override;
     int32_t ScreenWidthTwips() override { return screen_width_ * 15; }
     int32_t ScreenHeightTwips() override { return screen_height_ * 15; }
 
@@ -63,6 +92,10 @@ class FakePlatform : public Platform {
         screen_height_ = height_pixels;
     }
     void ResetEnding() { ending_ = false; }
+    // The game window made last (its surface is the screen), nullptr before.
+    FakeGameWindow* game_window() const { return window_; }
+    // Whether calls are recorded (a long game run would collect millions).
+    bool record = true;
 
     // Every call in order, as "Name(arg, arg, ...)"; settings reads are left out unless
     // record_reads is set, so that tests see the calls that change something.
@@ -88,6 +121,8 @@ class FakePlatform : public Platform {
     std::function<int(const std::string& text)> on_message_box;
 
   private:
+    void Record(std::string call);
+
     std::string program_folder_;
     int32_t tick_ = 0;
     double clock_ = 0.0;
@@ -97,6 +132,9 @@ class FakePlatform : public Platform {
     std::map<int64_t, std::string> open_keys_;
     int64_t next_key_ = 100;
     bool ending_ = false;
+    FakeGameWindow* window_ = nullptr;
+    WindowEvents* window_events_ = nullptr;
+    int32_t next_timer_tick_ = 0;
 };
 
 }  // namespace platform

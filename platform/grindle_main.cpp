@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/frm_saver.h"
 #include "host/screen_saver.h"
 #include "platform/qt_platform.h"
 
@@ -44,8 +45,11 @@ int main(int argc, char** argv) {
     platform::QtPlatform desktop;
     platform::ScopedPlatform installed(desktop);
 
+    game::frmSaver saver(
+        game::Randomizer::FromClock([&desktop] { return desktop.SecondsSinceMidnight(); }));
     PreviewPicture preview;
     host::Forms forms;
+    forms.frmSaver = &saver;
     forms.frmPreview = &preview;
 
     host::Main(raw, forms);

@@ -13,8 +13,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -73,6 +75,10 @@ bool NativePlatform::WritePrivateProfileString(std::string_view section, std::st
 
 std::optional<Image> NativePlatform::LoadPicture(const std::string& path) {
     return bmp::Load(path);
+}
+
+std::string NativePlatform::FindFile(const std::string& folder, const std::string& name) {
+    return FindFileIn(folder, name);
 }
 
 void NativePlatform::WaitForEvents(int32_t milliseconds) {
@@ -154,6 +160,26 @@ bool HasNetworkRoute() {
     }
     ::freeifaddrs(list);
     return found;
+}
+
+std::string FindFileIn(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / name, error)) {
+        return name;
+    }
+    auto lower = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string found = entry.path().filename().string();
+        if (lower(found) == lower(name) && entry.is_regular_file(error)) {
+            return found;
+        }
+    }
+    return "";
 }
 
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,

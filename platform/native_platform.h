@@ -24,6 +24,8 @@ class NativePlatform : public Platform {
     bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                    std::string_view value, const std::string& path) override;
     std::optional<Image> LoadPicture(const std::string& path) override;
+    std::string FindFile(const std::string& folder, const std::string& name) override;
+    std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents&) override { return nullptr; }
 
     int32_t ScreenWidthTwips() override { return 0; }
     int32_t ScreenHeightTwips() override { return 0; }
@@ -52,6 +54,9 @@ class NativePlatform : public Platform {
 // Whether a network path out of this machine looks usable: a default route, or else any
 // interface that is up, running and not the loopback.
 bool HasNetworkRoute();
+
+// The actual name of `name` in `folder`, found without regard to case, exact name first.
+std::string FindFileIn(const std::string& folder, const std::string& name);
 
 // Starts `program` with `args`, detached from this process, without a shell. `program` is a
 // path, or a name looked up in PATH when `search_path`.

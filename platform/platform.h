@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -32,6 +34,38 @@ constexpr uint32_t SND_ASYNC = 0x1;
 constexpr uint32_t SND_NODEFAULT = 0x2;
 constexpr uint32_t SND_NOSTOP = 0x10;
 constexpr uint32_t SND_FILENAME = 0x20000;
+
+// What a game window reports to its form, in the order the events arrive.
+class WindowEvents {
+  public:
+    virtual ~WindowEvents() = default;
+    virtual void Form_KeyDown() = 0;
+    virtual void Form_MouseDown() = 0;
+    // The pointer's position in twips (15 per pixel).
+    virtual void Form_MouseMove(float x, float y) = 0;
+    // The form's one-second timer.
+    virtual void TimerDisplay_Timer() = 0;
+};
+
+// The full-screen window of a run: a colour surface the size of the screen that the game
+// draws into as "the form's DC", of which the window shows exactly the rectangles presented.
+class GameWindow {
+  public:
+    virtual ~GameWindow() = default;
+    // The surface's pixels (0x00RRGGBB), its size and its row stride in pixels.
+    virtual uint32_t* Pixels() = 0;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    virtual int32_t Stride() const = 0;
+    // Called before the surface is written in a frame: waits, if need be, until the screen
+    // has finished reading what the last Present showed.
+    virtual void BeginDrawing() {}
+    // Shows these rectangles of the surface on the screen.
+    virtual void Present(const std::vector<PixelRect>& rects) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual int64_t Handle() const = 0;
+};
 
 class Platform {
   public:
@@ -64,7 +98,15 @@ class Platform {
     // not a readable picture.
     virtual std::optional<Image> LoadPicture(const std::string& path) = 0;
 
+    // The actual name of the file `name` in `folder`, found without regard to case (the
+    // exact name first); empty text when there is none.
+    virtual std::string FindFile(const std::string& folder, const std::string& name) = 0;
+
     // --- The screen and the event loop ---
+
+    // A borderless window covering the primary screen, not yet shown, whose input and
+    // one-second timer go to `events`. Nothing when no window can be made.
+    virtual std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) = 0;
 
     // The primary screen's size in twips and the twips per pixel on each axis (15 here).
     virtual int32_t ScreenWidthTwips() = 0;

@@ -1,6 +1,7 @@
 // Qt's event loop, screen, cursor, message boxes, sound, default handler and network state.
 #include "platform/qt_platform.h"
 
+#include "platform/qt_game_window.h"
 #include "platform/x11_preview.h"
 
 #include <QApplication>
@@ -149,6 +150,13 @@ void QtPlatform::CopyPictureToWindow(int64_t window, const Image& picture, int32
     if (window > 0) {
         DrawIntoForeignWindow(static_cast<uint64_t>(window), picture, width, height);
     }
+}
+
+std::unique_ptr<GameWindow> QtPlatform::CreateGameWindow(WindowEvents& events) {
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<QtGameWindow>(events);
 }
 
 void QtPlatform::EndProcess() {

@@ -35,6 +35,7 @@ class QtPlatform : public NativePlatform {
     void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
                              int32_t height) override;
     void EndProcess() override;
+    std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) override;
 
     // Replaces the message box (tests record messages instead of showing them).
     static std::function<int(const std::string& text, const std::string& title, uint32_t style)>

@@ -1,0 +1,57 @@
+// The game's full-screen window: borderless and on top, covering the primary screen. Its
+// surface lives in memory shared with the X server (MIT-SHM), so that presenting a frame is
+// one small request per dirty rectangle; without MIT-SHM (another Qt platform) it paints from
+// an image instead. Keys, clicks, moves and a one-second timer go to the form.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class SharedMemorySurface;
+
+class QtGameWindow : public QWidget, public GameWindow, public QAbstractNativeEventFilter {
+  public:
+    explicit QtGameWindow(WindowEvents& events);
+    ~QtGameWindow() override;
+
+    uint32_t* Pixels() override;
+    int32_t Width() const override { return width_; }
+    int32_t Height() const override { return height_; }
+    int32_t Stride() const override;
+    void BeginDrawing() override;
+    void Present(const std::vector<PixelRect>& rects) override;
+    void Show() override;
+    void Hide() override;
+    int64_t Handle() const override;
+
+    bool UsesSharedMemory() const { return shared_ != nullptr; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    QPaintEngine* paintEngine() const override;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+  private:
+    WindowEvents& events_;
+    QTimer timer_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::unique_ptr<SharedMemorySurface> shared_;
+    QImage image_;  // the surface when there is no shared memory
+    long long presents_ = 0;
+    QElapsedTimer first_present_;
+};
+
+}  // namespace platform

@@ -1,0 +1,225 @@
+// The game form on a virtual clock: whole runs of games, the set-up's failures, the end of a
+// run by input, and the statistics it leaves.
+#include "game/frm_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "game/scene_layout.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using namespace game;
+using game_test::GameTest;
+namespace layout = game::layout;
+
+// What the state machine may do from one frame to the next.
+const std::map<GameState, std::set<GameState>> kNext = {
+    {gsIntro, {gsIntro, gsNewGame}},
+    {gsNextGamePause, {gsNextGamePause, gsNewGame}},
+    {gsNewGame, {gsWaitPick, gsGameOver}},
+    {gsWaitPick, {gsWaitPick, gsPickBall}},
+    {gsPickBall, {gsWaitPick, gsMarkMatches, gsRankLucky}},
+    {gsMarkMatches, {gsPayPrize}},
+    {gsPayPrize, {gsRankLucky}},
+    {gsRankLucky, {gsShowResult}},
+    {gsShowResult, {gsShowResult, gsReturnBalls}},
+    {gsReturnBalls, {gsClearTray}},
+    {gsClearTray, {gsNextGamePause}},
+    {gsGameOver, {gsGameOver}},
+};
+
+TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
+    GameState previous = gsIntro;
+    int32_t state_since = 0;
+    std::vector<std::pair<GameState, int32_t>> durations;  // state, virtual ms spent in it
+    int games_checked = 0;
+    int wins = 0;
+    bool prize_seen_without_win = false;
+    int16_t last_matches = 0;
+    const int32_t mx = 182, my = 74;  // (1024 - 660) / 2, (768 - 620) / 2
+
+    RunFor(400, [&] {
+        const GameState state = saver.state();
+        ASSERT_TRUE(kNext.at(previous).count(state))
+            << "from " << previous << " to " << state << " at " << fake.GetTickCount();
+        if (state != previous) {
+            durations.push_back({previous, fake.GetTickCount() - state_since});
+            state_since = fake.GetTickCount();
+        }
+        if (state == gsShowResult && previous == gsRankLucky) {
+            const auto& drawn = saver.rules().m_Drawn;
+            ASSERT_EQ(drawn.size(), 7u);
+            std::set<int16_t> numbers(drawn.begin() + 1, drawn.end());
+            EXPECT_EQ(numbers.size(), 6u) << "six different numbers";
+            const auto& chosen = saver.rules().m_Chosen;
+            for (size_t k = 1; k <= 6; ++k) {
+                const gfx::cSprite& ball = saver.Ball(drawn[k]);
+                EXPECT_EQ(ball.X(), mx + layout::kTrayX[k - 1]) << "slot " << k;
+                EXPECT_EQ(ball.Y(), my + layout::kTrayY[k - 1]) << "slot " << k;
+                EXPECT_FALSE(ball.Active());
+                const bool match = std::count(chosen.begin() + 1, chosen.end(), drawn[k]) > 0;
+                const gfx::cSprite& highlight = saver.HighlightSprite(static_cast<int>(k));
+                EXPECT_EQ(highlight.X() == mx + layout::kTrayX[k - 1] - 5, match) << "slot " << k;
+                EXPECT_EQ(highlight.X() == -highlight.Width(), !match) << "slot " << k;
+            }
+            ++games_checked;
+        }
+        if (state == gsPayPrize) {
+            last_matches = saver.rules().Matches;
+            ++wins;
+        }
+        if (state == gsNewGame) {
+            last_matches = 0;
+        }
+        for (int m = 1; m <= 6; ++m) {
+            if (saver.PrizeSprite(m, 1).Active() && m != last_matches) {
+                prize_seen_without_win = true;
+            }
+        }
+        previous = state;
+    });
+
+    EXPECT_GE(games_checked, 8);
+    EXPECT_FALSE(prize_seen_without_win);
+    // The pauses, in whole seconds of the one-second timer.
+    ASSERT_FALSE(durations.empty());
+    EXPECT_EQ(durations.front().first, gsIntro);
+    EXPECT_GE(durations.front().second, 14000);
+    EXPECT_LE(durations.front().second, 15100);
+    for (auto [state, ms] : durations) {
+        if (state == gsWaitPick) {
+            EXPECT_GE(ms, 3000);
+            EXPECT_LE(ms, 4100);
+        }
+        if (state == gsShowResult || state == gsNextGamePause) {
+            EXPECT_GE(ms, 6000);
+            EXPECT_LE(ms, 7100);
+        }
+    }
+    // The frame rate is capped at 90: 11 ms a frame.
+    EXPECT_NEAR(static_cast<double>(saver.frames()), 400000.0 / 11, 100);
+    EXPECT_GT(wins, 0);
+}
+
+TEST_F(GameTest, AKeyPressSavesTheStatistics) {
+    RunFor(200);
+    EXPECT_TRUE(fake.ProcessEnding());
+    EXPECT_EQ(program.Setting("money", "money"), std::to_string(saver.rules().m_Money));
+    const std::string file = testing_support::ReadWholeFile(program.folder.File("vexolottery.ini"));
+    EXPECT_NE(file.find("money= " + std::to_string(saver.rules().m_Money) + "\n"),
+              std::string::npos)
+        << "the pot is written with a leading blank";
+    EXPECT_EQ(program.Setting("lucky", "games"), std::to_string(saver.rules().m_Games));
+    for (const char* key : {"one", "two", "three", "four", "five", "six"}) {
+        EXPECT_EQ(program.Setting("lucky", key).size(), 2u) << key;
+    }
+    EXPECT_EQ(program.Setting("lucky", "one"), host::g_Lucky1);
+    EXPECT_FALSE(fake.game_window()->shown) << "the window went with the run";
+}
+
+TEST_F(GameTest, AnEmptyPotShowsTheLitGameOverSignAndTheDrumKeepsMoving) {
+    program.WriteSettings("0", "59", {"1", "2", "3", "4", "5", "6"});
+    std::vector<int32_t> ball_x;
+    bool ball_drawn = false;
+    int32_t first_frame_cell = -1;
+    RunFor(60, [&] {
+        if (first_frame_cell < 0) {
+            first_frame_cell = saver.GameOverSign().Cell();
+        }
+        ball_x.push_back(saver.Ball(3).X());
+        ball_drawn = ball_drawn || saver.rules().m_Drawn.size() > 1;
+        EXPECT_EQ(saver.state(), gsGameOver);
+    });
+    EXPECT_EQ(first_frame_cell, 2);
+    EXPECT_FALSE(ball_drawn);
+    EXPECT_EQ(saver.rules().m_Games, 0);
+    std::sort(ball_x.begin(), ball_x.end());
+    EXPECT_GT(std::unique(ball_x.begin(), ball_x.end()) - ball_x.begin(), 20) << "drum moves";
+    EXPECT_EQ(program.Setting("money", "money"), "0");
+    EXPECT_EQ(program.Setting("lucky", "games"), "0");
+}
+
+TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
+    size_t drawn_before = 1;
+    int picks_seen = 0, wins_seen = 0;
+    RunFor(160, [&] {
+        const size_t drawn = saver.rules().m_Drawn.size();
+        picks_seen += drawn > drawn_before ? 1 : 0;
+        drawn_before = drawn;
+        wins_seen += saver.state() == gsRankLucky && saver.WinSign().Cell() == 2 ? 1 : 0;
+    });
+    const std::string data = program.folder.path() + "/vexosoftware/lottery/";
+    const auto pick_sounds = std::count(fake.calls().begin(), fake.calls().end(),
+                                        "PlaySound(" + data + "pickedball.wav, 131091)");
+    const auto win_sounds = std::count(fake.calls().begin(), fake.calls().end(),
+                                       "PlaySound(" + data + "won.wav, 131075)");
+    EXPECT_GE(picks_seen, 12);
+    EXPECT_EQ(pick_sounds, picks_seen);
+    EXPECT_EQ(win_sounds, wins_seen);
+}
+
+TEST_F(GameTest, WithoutASoundDeviceNoSoundPlays) {
+    host::g_HasSound = false;
+    RunFor(120);
+    for (const std::string& call : fake.calls()) {
+        EXPECT_EQ(call.rfind("PlaySound(/", 0), std::string::npos) << call;
+    }
+    EXPECT_FALSE(host::g_SoundOn);
+}
+
+TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {
+    using Arrange = std::function<void(game_test::GameFolder&, const std::string& data)>;
+    const std::pair<const char*, Arrange> cases[] = {
+        {"no wallpaper",
+         [](auto&, const std::string& data) {
+             std::filesystem::remove(data + "fwbackground.bmp");
+         }},
+        {"the wallpaper's name in other letters",
+         [](auto&, const std::string& data) {
+             std::filesystem::rename(data + "fwbackground.bmp", data + "FWBackground.bmp");
+         }},
+        {"no max",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("10000", "", {"1", "2", "3", "4", "5", "6"});
+         }},
+        {"money not a number",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("lots", "59", {"1", "2", "3", "4", "5", "6"});
+         }},
+        {"a ball not a number",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("10000", "59", {"1", "2", "x", "4", "5", "6"});
+         }},
+        {"a ball missing",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("10000", "59", {"1", "2"});
+         }},
+        {"no settings file",
+         [](auto& folder, auto&) {
+             std::filesystem::remove(folder.folder.File("vexolottery.ini"));
+         }},
+    };
+    const std::string message =
+        "MessageBox(One or more files are missing from application. Please download and "
+        "re-install the software from www.vexosoftware.example, Grindle, 48)";
+    for (const auto& [what, arrange] : cases) {
+        game_test::GameFolder program;
+        arrange(program, program.folder.File("vexosoftware/lottery/"));
+        platform::FakePlatform fake(program.folder.path());
+        platform::ScopedPlatform installed(fake);
+        game::frmSaver form{game::Randomizer::Seeded(1)};
+        host::g_Forms = host::Forms{&form, nullptr, nullptr};
+        form.Load();
+        EXPECT_TRUE(fake.ProcessEnding()) << what;
+        EXPECT_EQ(std::count(fake.calls().begin(), fake.calls().end(), message), 1) << what;
+        EXPECT_EQ(form.frames(), 0) << what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// A program folder for the game's tests: small, plain pictures of the sizes the game places
+// (green where transparent), a settings file, and the fake platform installed over them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/frm_saver.h"
+#include "host/screen_saver.h"
+#include "host/settings_file.h"
+#include "platform/fake_platform.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/temp_folder.h"
+
+namespace game_test {
+
+constexpr uint32_t kGreen = 0x00FF00;
+
+// A w x h picture of `cells` cells across; each cell's pixels are `colour` + its cell number,
+// with green corners when `round` (so transparency shows).
+inline void WritePicture(const std::string& path, int32_t w, int32_t h, int cells, uint32_t colour,
+                         bool round) {
+    testing_support::BmpSpec spec{w, h, 24, false, {}, {}, false};
+    const int32_t cell_w = w / cells;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t cx = x % cell_w;
+            const bool corner = round && (cx < 3 || cx >= cell_w - 3) && (y < 3 || y >= h - 3);
+            spec.pixels.push_back(corner ? kGreen : colour + static_cast<uint32_t>(x / cell_w));
+        }
+    }
+    testing_support::WriteWholeFile(path, testing_support::EncodeBmp(spec));
+}
+
+// The program folder with every picture file of the game and a settings file.
+class GameFolder {
+  public:
+    GameFolder() {
+        const std::string data = folder.File("vexosoftware/lottery/");
+        std::filesystem::create_directories(data);
+        WritePicture(data + "fwbackground.bmp", 16, 16, 1, 0x202060, false);
+        WritePicture(data + "machine.bmp", 660, 620, 1, 0x803040, true);
+        for (int n = 1; n <= 59; ++n) {
+            WritePicture(data + std::to_string(n) + ".bmp", 38, 38, 1, 0x400000u + n * 0x100u,
+                         true);
+        }
+        WritePicture(data + "numbers.bmp", 140, 20, 10, 0x101010, false);
+        WritePicture(data + "money.bmp", 190, 28, 10, 0x202020, false);
+        WritePicture(data + "pickedballs.bmp", 70, 11, 10, 0x303030, false);
+        WritePicture(data + "highlight.bmp", 48, 44, 1, 0xFFD700, true);
+        WritePicture(data + "win.bmp", 232, 46, 2, 0xC00000, false);
+        WritePicture(data + "gameover.bmp", 264, 46, 2, 0x600000, false);
+        for (const char* prize : {"1dollar.bmp", "5dollars.bmp", "50dollars.bmp", "2000dollars.bmp",
+                                  "100kdollars.bmp", "1mildollars.bmp"}) {
+            WritePicture(data + prize, 58 * 20, 30, 20, 0x00A000, true);
+        }
+        WritePicture(data + "applogo.bmp", 440, 40, 1, 0xE0C000, true);
+        WritePicture(data + "odds.bmp", 440, 40, 1, 0x2060E0, true);
+        WritePicture(data + "logo.bmp", 176, 52, 1, 0xE0E0E0, true);
+        WriteSettings("10000", "59", {"7", "12", "19", "28", "34", "45"});
+    }
+
+    void WriteSettings(const std::string& money, const std::string& max,
+                       const std::vector<std::string>& balls, const std::string& sounds = "1") {
+        std::string text = "[balls]\n";
+        for (size_t i = 0; i < balls.size() && i < 6; ++i) {
+            text += std::string(host::kNumberKeys[i]) + "=" + balls[i] + "\n";
+        }
+        text += "[max]\nmax=" + max + "\n[money]\nmoney=" + money +
+                "\n[sound]\nsoundWin=" + sounds + "\nsoundPick=" + sounds + "\n";
+        testing_support::WriteWholeFile(folder.File("vexolottery.ini"), text);
+    }
+
+    std::string Setting(const char* section, const char* key) const {
+        std::string value;
+        host::ReadSetting(section, key, value, folder.File("vexolottery.ini"));
+        return value;
+    }
+
+    testing_support::TempFolder folder;
+};
+
+// A game run on the fake platform's virtual clock, with the host's state reset.
+class GameTest : public ::testing::Test {
+  protected:
+    GameTest() {
+        fake.SetScreenSize(1024, 768);
+        fake.record_reads = false;
+        host::g_Forms = host::Forms{&saver, nullptr, nullptr};
+        host::g_PlatformId = 2;
+        host::g_UsePassword = 0;
+        host::g_HasSound = true;
+        host::g_SoundOn = false;
+        game::g_PlayWinSound = false;
+        game::g_PlayPickSound = false;
+        game::g_MoveCount = 0;
+        for (int rank = 1; rank <= 6; ++rank) {
+            host::LuckyText(rank).clear();
+        }
+    }
+
+    // Runs the saver until `seconds` of virtual time have passed, calling `each_frame` once a
+    // frame, then presses a key.
+    template <typename EachFrame>
+    void RunFor(double seconds, EachFrame each_frame) {
+        int64_t last_frame = -1;
+        fake.on_events = [&, seconds] {
+            if (saver.frames() == last_frame || fake.ProcessEnding()) {
+                return;
+            }
+            last_frame = saver.frames();
+            each_frame();
+            if (fake.GetTickCount() >= seconds * 1000) {
+                saver.Form_KeyDown();
+            }
+        };
+        saver.Load();
+    }
+    void RunFor(double seconds) {
+        RunFor(seconds, [] {});
+    }
+
+    GameFolder program;
+    platform::FakePlatform fake{program.folder.path()};
+    platform::ScopedPlatform installed{fake};
+    game::frmSaver saver{game::Randomizer::Seeded(20261212)};
+};
+
+}  // namespace game_test
