@@ -1,12 +1,13 @@
-// GrindleEmail: the recommendation form, a program of its own with one window.
+// GrindleEmail: the recommendation form, a program of its own with one window. It takes no
+// command line and ends when its window closes.
 #include <QApplication>
-#include <QWidget>
+
+#include "mailer/frm_email.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Vexo Pobbleton Screen Saver");
-    window.resize(400, 473);
-    window.show();
-    return application.exec();
+    QApplication::setApplicationName("GrindleEmail");
+    mailer::FrmEmail form;
+    form.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,245 @@
+// The recommendation form: its controls at their places, its checks and the submission.
+#include "mailer/frm_email.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "host/maker_site.h"
+
+namespace mailer {
+
+namespace {
+
+// The form is laid out in twips, 15 to a pixel.
+constexpr int Px(int twips) {
+    return twips / 15;
+}
+
+const QString kTitle = QStringLiteral("Vexo Pobbleton Screen Saver");
+
+// Blanks removed from both ends (tabs and other white space stay, as typed).
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' ')) {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] == QLatin1Char(' ')) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
+// A value as one query component: everything that could end or change the component is
+// percent-encoded; "@" stays readable.
+QString Component(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, "@"));
+}
+
+}  // namespace
+
+FrmEmail::FrmEmail(MessageFn message, OpenFn open)
+    : message_(std::move(message)), open_(std::move(open)) {
+    if (!message_) {
+        message_ = [this](const QString& text) {
+            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("GrindleEmail"), text,
+                            QMessageBox::Ok, this);
+            box.exec();
+        };
+    }
+    if (!open_) {
+        open_ = [](const QString& address) {
+            return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+        };
+    }
+    setFixedSize(Px(6000), Px(7095));
+    // The layout's twips were measured for a small sans-serif face of 8 points.
+    QFont small = font();
+    small.setPixelSize(10);
+    setFont(small);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    MakeLabel(this,
+              "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
+              "form below to recommend this screen saver to your friends & family. A lot of work "
+              "went into our screen savers and we would like to keep them free. Thanks.",
+              240, 120, 5505, 780);
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setGeometry(Px(240), Px(960), Px(5535), Px(5415));
+
+    MakeLabel(frame, "Your Friends E-mail ", 240, 240, 2535, 255, true);
+    const int friend_tops[5] = {630, 1000, 1365, 1725, 2085};
+    const int friend_widths[5] = {735, 735, 855, 855, 855};
+    const int text_tops[5] = {600, 960, 1320, 1680, 2040};
+    for (int i = 0; i < 5; ++i) {
+        MakeLabel(frame, QStringLiteral("Friend %1").arg(i + 1), 240, friend_tops[i],
+                  friend_widths[i], 255);
+        TextFriend[i] = MakeText(frame, 1080, text_tops[i], 2415, 285, 50);
+        TextFriend[i]->setObjectName(QStringLiteral("TextFriend%1").arg(i + 1));
+    }
+    auto* image = new QLabel(frame);
+    image->setGeometry(Px(3840), Px(720), Px(1350), Px(1245));
+    image->setPixmap(QPixmap(QStringLiteral(":/ui/mailer.png")));
+    image->setAlignment(Qt::AlignCenter);
+
+    MakeLabel(frame, "Your Message ", 240, 2520, 1935, 255, true);
+    MakeLabel(frame, "First name", 240, 2895, 855, 255);
+    TextFirstName = MakeText(frame, 1200, 2880, 3975, 285, 0);
+    MakeLabel(frame, "Subject", 240, 3270, 735, 255);
+    TextSubject = MakeText(frame, 1200, 3240, 3975, 285, 0);
+    MakeLabel(frame, "Message", 240, 3600, 855, 255);
+    TextMessage = new QPlainTextEdit(frame);
+    TextMessage->setGeometry(Px(1200), Px(3600), Px(3975), Px(1245));
+    TextMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextMessage->setTabChangesFocus(true);
+    MakeLabel(frame, "Your e-mail", 240, 4950, 855, 255);
+    TextYourEmail = MakeText(frame, 1200, 4920, 3975, 285, 50);
+
+    CommandSubmit = new QPushButton(QStringLiteral("Submit"), this);
+    CommandSubmit->setGeometry(Px(4680), Px(6480), Px(1095), Px(375));
+    CommandSubmit->setDefault(true);
+    CommandNeverShow = new QPushButton(QStringLiteral("Close"), this);
+    CommandNeverShow->setGeometry(Px(240), Px(6480), Px(1335), Px(375));
+    MakeLabel(this, "Please click Submit only once. It takes a couple seconds to process.", 1800,
+              6480, 2775, 495);
+
+    // The tab order of the tab indexes: friends, first name, subject, message, own address,
+    // Submit, Close.
+    QWidget* order[] = {TextFriend[0], TextFriend[1], TextFriend[2],   TextFriend[3],
+                        TextFriend[4], TextFirstName, TextSubject,     TextMessage,
+                        TextYourEmail, CommandSubmit, CommandNeverShow};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+    TextFriend[0]->setFocus();
+
+    connect(CommandSubmit, &QPushButton::clicked, this, &FrmEmail::CommandSubmit_Click);
+    connect(CommandNeverShow, &QPushButton::clicked, this, &FrmEmail::CommandNeverShow_Click);
+    Form_Load();
+}
+
+QLabel* FrmEmail::MakeLabel(QWidget* parent, const QString& text, int left, int top, int width,
+                            int height, bool bold) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QLineEdit* FrmEmail::MakeText(QWidget* parent, int left, int top, int width, int height,
+                              int max_length) {
+    auto* text = new QLineEdit(parent);
+    text->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    if (max_length > 0) {
+        text->setMaxLength(max_length);
+    }
+    return text;
+}
+
+void FrmEmail::Form_Load() {
+    m_iSiteCode = 23;
+    setWindowTitle(kTitle);
+    TextSubject->setText(kTitle);
+    TextMessage->setPlainText(
+        QStringLiteral("Here's something that might interest you. Download Vexo Pobbleton Screen "
+                       "Saver at ") +
+        QString::fromLatin1(host::kMakerHost) +
+        QStringLiteral(" and try your luck at 1 Million dollars of play-money with this "
+                       "addictive screen saver."));
+    m_bSubmitted = false;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void FrmEmail::CheckAddress(const QString& sAddress, const QString& sLabel) {
+    if (TrimBlanks(sAddress).isEmpty()) {
+        return;  // an empty friend row is allowed
+    }
+    if (!sAddress.contains(QLatin1Char('@'))) {
+        message_(sLabel + " does not contain a '@' in the e-mail address.");
+        m_bError = true;
+    } else if (!sAddress.contains(QLatin1Char('.'))) {
+        message_(sLabel + " does not contain a '.' in the e-mail address.");
+        m_bError = true;
+    }
+}
+
+QString FrmEmail::SubmissionAddress() const {
+    QString friends;
+    for (int i = 0; i < 5; ++i) {
+        friends += (i > 0 ? "," : "") + Component(TrimBlanks(TextFriend[i]->text()));
+    }
+    return QStringLiteral("http://") + QString::fromLatin1(host::kMakerHost) +
+           QStringLiteral("/emsoftware.php?s=") + QString::number(m_iSiteCode) +
+           QStringLiteral("&te=") + friends + QStringLiteral("&fe=") +
+           Component(TrimBlanks(TextYourEmail->text())) + QStringLiteral("&n=") +
+           Component(TrimBlanks(TextFirstName->text()));
+}
+
+void FrmEmail::CommandSubmit_Click() {
+    if (m_bSubmitted) {
+        return;
+    }
+    m_bError = false;
+    QString all_friends;
+    for (QLineEdit* text : TextFriend) {
+        all_friends += text->text();
+    }
+    if (TrimBlanks(all_friends).isEmpty()) {
+        message_(
+            "You forgot a friend's e-mail address. Please enter at least one valid e-mail "
+            "address. Thanks.");
+        return;
+    }
+    if (TrimBlanks(TextYourEmail->text()).isEmpty()) {
+        message_(
+            "You forgot to enter your e-mail address. Please enter a valid e-mail address. "
+            "Thanks.");
+        return;
+    }
+    CheckAddress(TextYourEmail->text(), "Your e-mail");
+    for (int i = 0; i < 5 && !m_bError; ++i) {
+        CheckAddress(TextFriend[i]->text(), QStringLiteral("Friend %1").arg(i + 1));
+    }
+    if (m_bError) {
+        return;
+    }
+    if (TrimBlanks(TextFirstName->text()).isEmpty()) {
+        message_("You forgot to enter your first name.");
+        return;
+    }
+    m_bSubmitted = true;
+    TextYourEmail->setText(TrimBlanks(TextYourEmail->text()));
+    TextFirstName->setText(TrimBlanks(TextFirstName->text()));
+    OpenAddress(SubmissionAddress());
+    close();
+}
+
+void FrmEmail::OpenAddress(const QString& sURL) {
+    open_(sURL);
+}
+
+void FrmEmail::CommandNeverShow_Click() {
+    close();
+}
+
+}  // namespace mailer
