@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QImage>
 
+#include <memory>
 #include <string>
 
 #include "game/frm_saver.h"
 #include "host/screen_saver.h"
 #include "platform/qt_platform.h"
+#include "settings_dialog/frm_settings.h"
 
 namespace {
 
@@ -32,6 +34,29 @@ class PreviewPicture : public host::PreviewForm {
     platform::Image picture_;
 };
 
+// The settings dialog, made only when the settings mode loads it: a run starts faster without
+// building its controls.
+class SettingsOnDemand : public host::Form {
+  public:
+    void Load() override {
+        dialog_ = std::make_unique<settings_dialog::frmSettings>();
+        dialog_->Load();
+    }
+    void Show() override {
+        if (dialog_) {
+            dialog_->Show();
+        }
+    }
+    void Unload() override {
+        if (dialog_) {
+            dialog_->Unload();
+        }
+    }
+
+  private:
+    std::unique_ptr<settings_dialog::frmSettings> dialog_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,9 +72,11 @@ int main(int argc, char** argv) {
 
     game::frmSaver saver(
         game::Randomizer::FromClock([&desktop] { return desktop.SecondsSinceMidnight(); }));
+    SettingsOnDemand settings;
     PreviewPicture preview;
     host::Forms forms;
     forms.frmSaver = &saver;
+    forms.frmSettings = &settings;
     forms.frmPreview = &preview;
 
     host::Main(raw, forms);
