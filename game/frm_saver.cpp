@@ -324,6 +324,14 @@ void frmSaver::Form_KeyDown() {
     EndRun();
 }
 
+void frmSaver::Terminate() {
+    if (playing_) {
+        EndRun();
+    } else if (!host::ProcessEnding()) {
+        platform::Current().EndProcess();
+    }
+}
+
 void frmSaver::Form_MouseDown() {
     EndRun();
 }

@@ -46,6 +46,10 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     void Unload() override;
     int64_t hWnd() const override;
 
+    // Ends the run from outside (the system asks the process to end): once the game plays,
+    // exactly as a key press would, statistics first; before that there is nothing to save.
+    void Terminate();
+
     // The window's events.
     void Form_KeyDown() override;
     void Form_MouseDown() override;
@@ -158,6 +162,7 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     int32_t m_MoveStart = 0;
 
     int64_t frames_ = 0;
+    bool playing_ = false;  // the frame loop has started
 };
 
 }  // namespace game

@@ -56,6 +56,7 @@ void frmSaver::GameLoop() {
         m_Back.RenderBitmap(*form_dc_, 0, 0, gfx::Rop::SRCCOPY);
         window_->Present(staged_);
         staged_.clear();
+        playing_ = true;
 
         while (!host::ProcessEnding()) {
             const int32_t frame_start = system.GetTickCount();

@@ -31,7 +31,7 @@ std::string ProgramFolderPath(std::string_view tail) {
 }
 
 std::string SettingsFilePath() {
-    return ProgramFolderPath("vexolottery.ini");
+    return platform::Current().SettingsFileFor(ProgramFolderPath("vexolottery.ini"));
 }
 
 void ReadSetting(std::string_view section, std::string_view key, std::string& value,

@@ -73,6 +73,49 @@ bool NativePlatform::WritePrivateProfileString(std::string_view section, std::st
     return profile::Write(section, key, value, path);
 }
 
+std::string NativePlatform::SettingsFileFor(const std::string& installed_path) {
+    const size_t slash = installed_path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : installed_path.substr(0, slash + 1);
+    // A folder the user can write keeps the file as installed; so does a file that exists
+    // and is writable there. Otherwise every pot and statistic would be lost.
+    const bool folder_writable = ::access(folder.c_str(), W_OK) == 0;
+    const bool file_writable = ::access(installed_path.c_str(), F_OK) != 0
+                                   ? folder_writable
+                                   : ::access(installed_path.c_str(), W_OK) == 0 && folder_writable;
+    if (file_writable) {
+        return installed_path;
+    }
+    const std::string user = UserSettingsFile(installed_path);
+    return user.empty() ? installed_path : user;
+}
+
+std::string UserSettingsFile(const std::string& installed_path) {
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+        config = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        config = std::string(home) + "/.config";
+    } else {
+        return "";
+    }
+    const std::string folder = config + "/grindle";
+    const std::string path = folder + "/vexolottery.ini";
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        return path;
+    }
+    std::filesystem::create_directories(folder, error);
+    // Seed from the installed file: written beside and renamed, so a half copy never shows.
+    const std::string partial = folder + "/.vexolottery.ini.new";
+    if (std::filesystem::copy_file(installed_path, partial,
+                                   std::filesystem::copy_options::overwrite_existing, error)) {
+        ::chmod(partial.c_str(), 0644);
+        std::filesystem::rename(partial, path, error);
+    }
+    return path;
+}
+
 std::optional<Image> NativePlatform::LoadPicture(const std::string& path) {
     return bmp::Load(path);
 }

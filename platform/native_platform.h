@@ -24,6 +24,7 @@ class NativePlatform : public Platform {
     bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                    std::string_view value, const std::string& path) override;
     std::optional<Image> LoadPicture(const std::string& path) override;
+    std::string SettingsFileFor(const std::string& installed_path) override;
     std::string FindFile(const std::string& folder, const std::string& name) override;
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents&) override { return nullptr; }
 
@@ -54,6 +55,11 @@ class NativePlatform : public Platform {
 // Whether a network path out of this machine looks usable: a default route, or else any
 // interface that is up, running and not the loopback.
 bool HasNetworkRoute();
+
+// The settings file in the user's configuration folder: $XDG_CONFIG_HOME/grindle, or
+// ~/.config/grindle, seeded from `installed_path` when it does not exist yet. Empty text when
+// there is no home to put it in.
+std::string UserSettingsFile(const std::string& installed_path);
 
 // The actual name of `name` in `folder`, found without regard to case, exact name first.
 std::string FindFileIn(const std::string& folder, const std::string& name);

@@ -94,6 +94,13 @@ class Platform {
     virtual bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                            std::string_view value, const std::string& path) = 0;
 
+    // Where the settings file at `installed_path` (in the program folder) is read and written:
+    // that path, or, when the program folder cannot be written (a system-wide install), a copy
+    // in the user's configuration folder, made from the installed file at its first use.
+    virtual std::string SettingsFileFor(const std::string& installed_path) {
+        return installed_path;
+    }
+
     // Decodes the picture file at `path` (a Windows bitmap); nothing when it is missing or
     // not a readable picture.
     virtual std::optional<Image> LoadPicture(const std::string& path) = 0;

@@ -8,135 +8,15 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <sys/ipc.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <sys/shm.h>
 #include <cstdio>
 #include <cstring>
 // Xlib after Qt: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <xcb/xcb.h>
+#include "platform/x11_shm_surface.h"
 
 namespace platform {
-
-// An XImage in a shared-memory segment that the X server reads from directly.
-class SharedMemorySurface {
-  public:
-    static std::unique_ptr<SharedMemorySurface> Make(Display* display, ::Window window, int width,
-                                                     int height) {
-        if (display == nullptr || !XShmQueryExtension(display)) {
-            return nullptr;
-        }
-        const int screen = DefaultScreen(display);
-        Visual* visual = DefaultVisual(display, screen);
-        const int depth = DefaultDepth(display, screen);
-        if (visual->c_class != TrueColor || (depth != 24 && depth != 32) ||
-            visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
-            visual->blue_mask != 0xFF) {
-            return nullptr;  // the surface's pixels are 0x00RRGGBB
-        }
-        auto surface = std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(display));
-        surface->image_ = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
-                                          nullptr, &surface->info_, static_cast<unsigned>(width),
-                                          static_cast<unsigned>(height));
-        if (surface->image_ == nullptr || surface->image_->bits_per_pixel != 32) {
-            return nullptr;
-        }
-        const size_t bytes = static_cast<size_t>(surface->image_->bytes_per_line) * height;
-        surface->info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (surface->info_.shmid < 0) {
-            return nullptr;
-        }
-        surface->info_.shmaddr = static_cast<char*>(shmat(surface->info_.shmid, nullptr, 0));
-        if (surface->info_.shmaddr == reinterpret_cast<char*>(-1)) {
-            surface->info_.shmaddr = nullptr;
-            return nullptr;
-        }
-        surface->image_->data = surface->info_.shmaddr;
-        surface->info_.readOnly = False;
-        if (!XShmAttach(display, &surface->info_)) {
-            return nullptr;
-        }
-        XSync(display, False);  // the server has attached before the segment is marked
-        surface->attached_ = true;
-        shmctl(surface->info_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
-        surface->window_ = window;
-        surface->gc_ = XCreateGC(display, window, 0, nullptr);
-        surface->completion_type_ = XShmGetEventBase(display) + ShmCompletion;
-        return surface;
-    }
-
-    ~SharedMemorySurface() {
-        if (attached_) {
-            XShmDetach(display_, &info_);
-            XSync(display_, False);
-        }
-        if (gc_ != nullptr) {
-            XFreeGC(display_, gc_);
-        }
-        if (image_ != nullptr) {
-            image_->data = nullptr;  // the segment is not XImage's to free
-            XDestroyImage(image_);
-        }
-        if (info_.shmaddr != nullptr) {
-            shmdt(info_.shmaddr);
-        }
-    }
-
-    uint32_t* Pixels() const { return reinterpret_cast<uint32_t*>(image_->data); }
-    int32_t Stride() const { return image_->bytes_per_line / 4; }
-
-    // One request per rectangle; the last asks for a completion event so that the next frame
-    // knows when the server has finished reading. XFlush sends without waiting.
-    void Put(const std::vector<PixelRect>& rects) {
-        for (size_t i = 0; i < rects.size(); ++i) {
-            const PixelRect& r = rects[i];
-            const bool last = i + 1 == rects.size();
-            XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
-                         static_cast<unsigned>(r.right - r.left),
-                         static_cast<unsigned>(r.bottom - r.top), last ? True : False);
-        }
-        if (!rects.empty()) {
-            reading_ = true;
-        }
-        XFlush(display_);
-    }
-
-    // Before the surface is written again: the server must be done with the last frame.
-    void WaitUntilRead() {
-        if (reading_) {
-            XSync(display_, False);
-            reading_ = false;
-        }
-    }
-
-    // The completion event of the last frame's put has arrived.
-    bool Completes(uint8_t response_type) {
-        if ((response_type & 0x7F) == completion_type_) {
-            reading_ = false;
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    explicit SharedMemorySurface(Display* display) : display_(display) {}
-
-    Display* display_;
-    ::Window window_ = 0;
-    GC gc_ = nullptr;
-    XImage* image_ = nullptr;
-    XShmSegmentInfo info_{};
-    bool attached_ = false;
-    bool reading_ = false;
-    int completion_type_ = -1;
-};
-
-namespace {
 
 Display* X11Display() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
@@ -146,9 +26,39 @@ Display* X11Display() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
-}  // namespace
+CoverWindow::CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& wallpaper)
+    : events_(events), wallpaper_(wallpaper) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle("Grindle");
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setScreen(screen);
+    setGeometry(screen->geometry());
+}
 
-QtGameWindow::QtGameWindow(WindowEvents& events) : events_(events) {
+void CoverWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (wallpaper_.isNull()) {
+        painter.fillRect(event->rect(), Qt::black);
+    } else {
+        painter.drawTiledPixmap(rect(), wallpaper_);
+    }
+}
+
+void CoverWindow::keyPressEvent(QKeyEvent*) {
+    events_.Form_KeyDown();
+}
+
+void CoverWindow::mousePressEvent(QMouseEvent*) {
+    events_.Form_MouseDown();
+}
+
+void CoverWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    events_.Form_MouseMove(static_cast<float>(at.x() * 15), static_cast<float>(at.y() * 15));
+}
+
+QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : events_(events) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle("Grindle");
     setMouseTracking(true);
@@ -172,6 +82,14 @@ QtGameWindow::QtGameWindow(WindowEvents& events) : events_(events) {
     } else {
         image_ = QImage(width_, height_, QImage::Format_RGB32);
         image_.fill(Qt::black);
+    }
+
+    // Every other monitor shows the wallpaper; the game plays on the primary one.
+    const QPixmap tile(wallpaper);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen()) {
+            covers_.push_back(std::make_unique<CoverWindow>(events_, screen, tile));
+        }
     }
 
     timer_.setInterval(1000);
@@ -259,6 +177,9 @@ void QtGameWindow::Present(const std::vector<PixelRect>& rects) {
 }
 
 void QtGameWindow::Show() {
+    for (auto& cover : covers_) {
+        cover->show();
+    }
     show();
     raise();
     activateWindow();
@@ -267,6 +188,9 @@ void QtGameWindow::Show() {
 
 void QtGameWindow::Hide() {
     timer_.stop();
+    for (auto& cover : covers_) {
+        cover->hide();
+    }
     hide();
 }
 

@@ -7,10 +7,12 @@
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -18,9 +20,27 @@ namespace platform {
 
 class SharedMemorySurface;
 
+// A monitor other than the primary one during a run: covered with the tiled wallpaper, its
+// input going to the game like the game window's own.
+class CoverWindow : public QWidget {
+  public:
+    CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& wallpaper);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    WindowEvents& events_;
+    QPixmap wallpaper_;
+};
+
 class QtGameWindow : public QWidget, public GameWindow, public QAbstractNativeEventFilter {
   public:
-    explicit QtGameWindow(WindowEvents& events);
+    // `wallpaper` is the picture that covers the other monitors.
+    QtGameWindow(WindowEvents& events, const QString& wallpaper);
     ~QtGameWindow() override;
 
     uint32_t* Pixels() override;
@@ -50,6 +70,7 @@ class QtGameWindow : public QWidget, public GameWindow, public QAbstractNativeEv
     int32_t height_ = 0;
     std::unique_ptr<SharedMemorySurface> shared_;
     QImage image_;  // the surface when there is no shared memory
+    std::vector<std::unique_ptr<CoverWindow>> covers_;
     long long presents_ = 0;
     QElapsedTimer first_present_;
 };

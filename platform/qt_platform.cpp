@@ -1,6 +1,7 @@
 // Qt's event loop, screen, cursor, message boxes, sound, default handler and network state.
 #include "platform/qt_platform.h"
 
+#include "platform/foreign_game_window.h"
 #include "platform/qt_game_window.h"
 #include "platform/x11_preview.h"
 
@@ -29,7 +30,15 @@ QtPlatform::QtPlatform() {
 
 QtPlatform::~QtPlatform() = default;
 
+void QtPlatform::UseForeignWindow(uint64_t window) {
+    foreign_window_ = window;
+    ForeignGameWindow::SizeOf(window, foreign_width_, foreign_height_);
+}
+
 int32_t QtPlatform::ScreenWidthTwips() {
+    if (UsesForeignWindow()) {
+        return foreign_width_ * 15;
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return 0;
@@ -38,6 +47,9 @@ int32_t QtPlatform::ScreenWidthTwips() {
 }
 
 int32_t QtPlatform::ScreenHeightTwips() {
+    if (UsesForeignWindow()) {
+        return foreign_height_ * 15;
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return 0;
@@ -62,6 +74,9 @@ void QtPlatform::WaitForEvents(int32_t milliseconds) {
 
 int32_t QtPlatform::ShowCursor(bool show) {
     const int32_t counter = NativePlatform::ShowCursor(show);
+    if (UsesForeignWindow()) {
+        return counter;  // the cursor belongs to the window's owner
+    }
     const bool hide = counter < 0;
     if (hide != cursor_hidden_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (hide) {
@@ -152,11 +167,35 @@ void QtPlatform::CopyPictureToWindow(int64_t window, const Image& picture, int32
     }
 }
 
+bool QtPlatform::PreviousInstanceRunning() {
+    const bool another = NativePlatform::PreviousInstanceRunning();
+    if (another && UsesForeignWindow()) {
+        // One process per monitor: this one plays too, but leaves the file to the first.
+        settings_read_only_ = true;
+        return false;
+    }
+    return another;
+}
+
+bool QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                           std::string_view value, const std::string& path) {
+    if (settings_read_only_) {
+        return false;
+    }
+    return NativePlatform::WritePrivateProfileString(section, key, value, path);
+}
+
 std::unique_ptr<GameWindow> QtPlatform::CreateGameWindow(WindowEvents& events) {
+    if (UsesForeignWindow()) {
+        // A window that goes away ends the run as the locker's signal would.
+        return ForeignGameWindow::Make(foreign_window_, events,
+                                       [&events] { events.Form_KeyDown(); });
+    }
     if (QGuiApplication::primaryScreen() == nullptr) {
         return nullptr;
     }
-    return std::make_unique<QtGameWindow>(events);
+    return std::make_unique<QtGameWindow>(
+        events, QString::fromStdString(ProgramFolder() + "/vexosoftware/lottery/fwbackground.bmp"));
 }
 
 void QtPlatform::EndProcess() {

@@ -36,6 +36,15 @@ class QtPlatform : public NativePlatform {
                              int32_t height) override;
     void EndProcess() override;
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) override;
+    bool PreviousInstanceRunning() override;
+    bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                                   std::string_view value, const std::string& path) override;
+
+    // Plays inside `window`, owned by a screen locker such as XScreenSaver: at that window's
+    // size, without a window, cursor or input of its own. A second instance then plays as
+    // well, but only the first one writes the settings file.
+    void UseForeignWindow(uint64_t window);
+    bool UsesForeignWindow() const { return foreign_window_ != 0; }
 
     // Replaces the message box (tests record messages instead of showing them).
     static std::function<int(const std::string& text, const std::string& title, uint32_t style)>
@@ -47,6 +56,10 @@ class QtPlatform : public NativePlatform {
     QTimer wake_;  // ends a wait for events at the frame's deadline
     std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
     bool cursor_hidden_ = false;
+    uint64_t foreign_window_ = 0;
+    int32_t foreign_width_ = 0;
+    int32_t foreign_height_ = 0;
+    bool settings_read_only_ = false;
 };
 
 }  // namespace platform

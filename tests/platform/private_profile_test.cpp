@@ -1,5 +1,6 @@
 // The settings file format: lookup, the line-preserving write, and the file functions.
 #include "platform/private_profile.h"
+#include "platform/native_platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -155,6 +156,25 @@ TEST(ProfileFile, WriteIntoAMissingFolderFailsAndCreatesNothing) {
     const std::string path = folder.File("missing/vexolottery.ini");
     EXPECT_FALSE(profile::Write("a", "k", "1", path));
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserSettingsFile, IsSeededOnceFromTheInstalledFile) {
+    testing_support::TempFolder installed, config;
+    const std::string installed_file = installed.File("vexolottery.ini");
+    testing_support::WriteWholeFile(installed_file, "[money]\nmoney=10000\n");
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const std::string user = platform::UserSettingsFile(installed_file);
+    EXPECT_EQ(user, config.File("grindle/vexolottery.ini"));
+    EXPECT_EQ(testing_support::ReadWholeFile(user), "[money]\nmoney=10000\n");
+    // The user's file is theirs from now on: a later install does not replace it.
+    testing_support::WriteWholeFile(user, "[money]\nmoney=777\n");
+    EXPECT_EQ(platform::UserSettingsFile(installed_file), user);
+    EXPECT_EQ(testing_support::ReadWholeFile(user), "[money]\nmoney=777\n");
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+// Grindle at home on a Linux desktop, end to end: installed under a prefix, played as an
+// XScreenSaver hack inside a window made here, ended by SIGTERM; on two monitors; and from a
+// program folder its user cannot write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/process.h"
+#include "tests/support/temp_folder.h"
+// Xlib last: its macros clash with Qt's and GoogleTest's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using testing_support::ReadWholeFile;
+
+const char* const kFirstSettings =
+    "[balls]\none=7\ntwo=12\nthree=19\nfour=28\nfive=34\nsix=45\n[max]\nmax=59\n"
+    "[money]\nmoney=10000\n[sound]\nsoundWin=0\nsoundPick=0\n[applic]\nappcurrent=0\n"
+    "appalert=10\nappdisplay=1\n";
+
+// A virtual X server of the test's own, with the screens it asks for.
+class OwnXServer {
+  public:
+    explicit OwnXServer(const std::vector<std::string>& screens) {
+        display_ = ":" + std::to_string(140 + ::getpid() % 50);
+        std::vector<std::string> args = {display_, "-ac", "-nolisten", "tcp"};
+        for (size_t i = 0; i < screens.size(); ++i) {
+            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+        }
+        server_ = std::make_unique<e2e::Process>("/usr/bin/Xvfb", args);
+        for (int i = 0; i < 100 && connection_ == nullptr; ++i) {
+            std::this_thread::sleep_for(50ms);
+            connection_ = XOpenDisplay(display_.c_str());
+        }
+    }
+    ~OwnXServer() {
+        if (connection_ != nullptr) {
+            XCloseDisplay(connection_);
+        }
+    }
+    Display* connection() const { return connection_; }
+    const std::string& name() const { return display_; }
+
+  private:
+    std::string display_;
+    std::unique_ptr<e2e::Process> server_;
+    Display* connection_ = nullptr;
+};
+
+uint32_t PixelOf(Display* display, ::Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
+    if (image) {
+        XDestroyImage(image);
+    }
+    return pixel;
+}
+
+bool WaitForPixel(Display* display, ::Window window, int x, int y, uint32_t expected,
+                  std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (PixelOf(display, window, x, y) == expected) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Sends SIGTERM and returns how long the process took to end (or a very long time).
+std::chrono::milliseconds Terminate(e2e::Process& process) {
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(process.pid(), SIGTERM);
+    if (process.Wait(5s) != 0) {
+        return 1h;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+class InstalledGrindle : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        prefix_ = new testing_support::TempFolder;
+        const std::string command = std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR +
+                                    " --prefix " + prefix_->path() + " > /dev/null";
+        installed_ = std::system(command.c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        delete prefix_;
+        prefix_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(installed_);
+        testing_support::WriteWholeFile(Path("lib/grindle/vexolottery.ini"), kFirstSettings);
+    }
+    static std::string Path(const std::string& tail) { return prefix_->File(tail); }
+
+    static testing_support::TempFolder* prefix_;
+    static bool installed_;
+};
+
+testing_support::TempFolder* InstalledGrindle::prefix_ = nullptr;
+bool InstalledGrindle::installed_ = false;
+
+TEST_F(InstalledGrindle, LaysOutTheProgramFolderCommandsAndDescriptions) {
+    for (const char* file :
+         {"lib/grindle/Grindle", "lib/grindle/GrindleEmail", "lib/grindle/vexolottery.ini",
+          "lib/grindle/vexosoftware/lottery/machine.bmp",
+          "lib/grindle/vexosoftware/lottery/won.wav", "share/xscreensaver/config/grindle.xml"}) {
+        EXPECT_TRUE(fs::is_regular_file(Path(file))) << file;
+    }
+    for (const char* link : {"bin/grindle", "bin/grindle-settings"}) {
+        EXPECT_TRUE(fs::is_symlink(Path(link))) << link;
+        EXPECT_EQ(fs::canonical(Path(link)), fs::canonical(Path("lib/grindle/Grindle"))) << link;
+    }
+    const std::string desktop = ReadWholeFile(Path("share/applications/grindle-settings.desktop"));
+    EXPECT_NE(desktop.find("Exec=grindle-settings\n"), std::string::npos);
+    EXPECT_NE(desktop.find("Categories=Settings;Screensaver;\n"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(Path("share/xscreensaver/config/grindle.xml")).find("arg=\"-root\""),
+              std::string::npos);
+}
+
+TEST_F(InstalledGrindle, PlaysInsideTheHacksWindowAndSavesOnSigterm) {
+    OwnXServer x({"1024x768x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    Display* display = x.connection();
+    const int screen = DefaultScreen(display);
+    ::Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 640, 480, 0,
+                                          0, BlackPixel(display, screen));
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    const QImage machine(
+        QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/machine.bmp")));
+    std::ostringstream id;
+    id << "0x" << std::hex << window;
+    e2e::Process grindle(Path("bin/grindle"), {"-window-id", id.str()}, {"DISPLAY=" + x.name()});
+    // The machine is centred in the window: (640 - 660) / 2 = -10, (480 - 620) / 2 = -70.
+    // Two points of the drum's rim, where no ball ever flies (the banners cover the top).
+    EXPECT_TRUE(
+        WaitForPixel(display, window, 308 - 10, 514 - 70, machine.pixel(308, 514) & 0xFFFFFF, 3s));
+    EXPECT_TRUE(
+        WaitForPixel(display, window, 90 - 10, 296 - 70, machine.pixel(90, 296) & 0xFFFFFF, 1s));
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(grindle.Running()) << "a hack never ends on its own";
+    EXPECT_LT(Terminate(grindle), 1000ms);
+    const std::string settings = ReadWholeFile(Path("lib/grindle/vexolottery.ini"));
+    EXPECT_NE(settings.find("money= 10000\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("games=0\n"), std::string::npos) << settings;
+}
+
+TEST_F(InstalledGrindle, OnlyTheFirstOfSeveralHacksWritesTheSettings) {
+    OwnXServer x({"1024x768x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    Display* display = x.connection();
+    const int screen = DefaultScreen(display);
+    std::vector<::Window> windows;
+    for (int i = 0; i < 2; ++i) {
+        windows.push_back(XCreateSimpleWindow(display, RootWindow(display, screen), i * 400, 0, 400,
+                                              300, 0, 0, BlackPixel(display, screen)));
+        XMapWindow(display, windows.back());
+    }
+    XSync(display, False);
+    // XScreenSaver's way: -root with the window in XSCREENSAVER_WINDOW, in decimal.
+    e2e::Process first(
+        Path("bin/grindle"), {"-root"},
+        {"DISPLAY=" + x.name(), "XSCREENSAVER_WINDOW=" + std::to_string(windows[0])});
+    std::this_thread::sleep_for(1500ms);
+    e2e::Process second(
+        Path("bin/grindle"), {"-root"},
+        {"DISPLAY=" + x.name(), "XSCREENSAVER_WINDOW=" + std::to_string(windows[1])});
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(second.Running()) << "the second plays as well";
+    EXPECT_LT(Terminate(second), 1000ms);
+    EXPECT_EQ(ReadWholeFile(Path("lib/grindle/vexolottery.ini")), kFirstSettings);
+    EXPECT_LT(Terminate(first), 1000ms);
+    EXPECT_NE(ReadWholeFile(Path("lib/grindle/vexolottery.ini")).find("games=0"),
+              std::string::npos);
+}
+
+TEST_F(InstalledGrindle, EveryMonitorIsCoveredAndInputOnAnyEndsTheRun) {
+    OwnXServer x({"1024x768x24", "640x480x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    e2e::Process grindle(Path("bin/grindle"), {"/s"}, {"DISPLAY=" + x.name()});
+    const QImage tile(
+        QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/fwbackground.bmp")));
+    Display* display = x.connection();
+    ::Window second_root = RootWindow(display, 1);
+    EXPECT_TRUE(WaitForPixel(display, second_root, 64, 64, tile.pixel(64, 64) & 0xFFFFFF, 3s))
+        << "the second monitor shows the wallpaper";
+    std::this_thread::sleep_for(500ms);
+    e2e::Process click("/usr/bin/xdotool",
+                       {"mousemove", "--screen", "1", "200", "200", "click", "1"},
+                       {"DISPLAY=" + x.name()});
+    click.Wait(5s);
+    EXPECT_EQ(grindle.Wait(5s), 0);
+    EXPECT_NE(ReadWholeFile(Path("lib/grindle/vexolottery.ini")).find("money= 10000"),
+              std::string::npos);
+}
+
+TEST_F(InstalledGrindle, AProgramFolderTheUserCannotWriteKeepsThePotInTheConfigFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the program as another user";
+    }
+    OwnXServer x({"1024x768x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    testing_support::TempFolder home;
+    ::chmod(home.path().c_str(), 0755);
+    ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
+    // The installed folder belongs to root and is not writable for the user "nobody".
+    ::chmod(prefix_->path().c_str(), 0755);
+    const std::string user_file = home.File(".config/grindle/vexolottery.ini");
+    auto run = [&] {
+        e2e::Process grindle(
+            "/usr/bin/setpriv",
+            {"--reuid=65534", "--regid=65534", "--clear-groups", "--", Path("bin/grindle"), "/s"},
+            {"DISPLAY=" + x.name(), "HOME=" + home.path(), "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR="});
+        std::this_thread::sleep_for(2s);
+        EXPECT_LT(Terminate(grindle), 1000ms);
+    };
+    run();
+    ASSERT_TRUE(fs::exists(user_file)) << "seeded at first use";
+    EXPECT_EQ(ReadWholeFile(Path("lib/grindle/vexolottery.ini")), kFirstSettings);
+    std::string first = ReadWholeFile(user_file);
+    EXPECT_NE(first.find("money= 10000\n"), std::string::npos) << first;
+    // The next run starts from the user's pot, not the installed one.
+    const size_t at = first.find("money= 10000");
+    first.replace(at, 12, "money=777");
+    testing_support::WriteWholeFile(user_file, first);
+    run();
+    EXPECT_NE(ReadWholeFile(user_file).find("money= 777\n"), std::string::npos)
+        << ReadWholeFile(user_file);
+    EXPECT_EQ(ReadWholeFile(Path("lib/grindle/vexolottery.ini")), kFirstSettings);
+}
+
+}  // namespace
