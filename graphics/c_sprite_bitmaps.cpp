@@ -26,6 +26,9 @@ bool cSpriteBitmaps::CreateFromFile(const std::string& sSpriteBitmap, int32_t lX
     if (!masked) {
         return false;
     }
+    if (sMaskBitmap.empty()) {
+        FoldMaskIntoImage();
+    }
     return FinishCreation(lXImageCount, lYImageCount);
 }
 
@@ -44,6 +47,9 @@ bool cSpriteBitmaps::CreateFromPicture(const Picture& oPic, int32_t lXImageCount
                             : CopyPictureBitmap(true, oMaskPic, m_mask);
     if (!masked) {
         return false;
+    }
+    if (!oMaskPic) {
+        FoldMaskIntoImage();
     }
     return FinishCreation(lXImageCount, lYImageCount);
 }
@@ -83,6 +89,18 @@ bool cSpriteBitmaps::BuildMask(int32_t width, int32_t height, COLORREF lTransCol
     return true;
 }
 
+void cSpriteBitmaps::FoldMaskIntoImage() {
+    const Bitmap& image = *m_image.hBitmap;
+    const Bitmap& mask = *m_mask.hBitmap;
+    m_folded = std::make_unique<Bitmap>(image.width(), image.height(), false);
+    for (int32_t y = 0; y < image.height(); ++y) {
+        for (int32_t x = 0; x < image.width(); ++x) {
+            const bool opaque = mask.pixel(x, y) != 0;
+            m_folded->set_pixel(x, y, image.pixel(x, y) | (opaque ? 0u : 0x80000000u));
+        }
+    }
+}
+
 std::pair<int32_t, int32_t> cSpriteBitmaps::CellOrigin(int32_t lCell) const {
     if (m_lXImageCount < 1) {
         return {0, 0};
@@ -102,6 +120,11 @@ void cSpriteBitmaps::TransparentDraw(DC& hDCDest, int32_t lX, int32_t lY, int32_
     auto [src_x, src_y] = CellOrigin(lCell);
     const int32_t w = m_lCellWidth;
     const int32_t h = m_lCellHeight;
+    // The usual case in one pass over the destination; the same pixels as the two transfers.
+    if (!bUseBuildDC && m_folded && hDCDest.GetBkColor() == kWhite && hDCDest.GetTextColor() == 0) {
+        MaskedCopy(hDCDest, lX, lY, w, h, *m_folded, src_x, src_y);
+        return;
+    }
     DC* target = &hDCDest;
     int32_t x = lX;
     int32_t y = lY;
@@ -128,6 +151,7 @@ void cSpriteBitmaps::DirectBltSprite(DC& lHDC, int32_t lX, int32_t lY, int32_t l
 }
 
 void cSpriteBitmaps::ReleaseSurfaces() {
+    m_folded.reset();
     FreeMemoryBitmap(m_image);
     FreeMemoryBitmap(m_mask);
     FreeMemoryBitmap(m_build);

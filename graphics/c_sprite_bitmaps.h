@@ -38,6 +38,7 @@ class cSpriteBitmaps {
 
   private:
     bool BuildMask(int32_t width, int32_t height, COLORREF lTransColor);
+    void FoldMaskIntoImage();
     std::pair<int32_t, int32_t> CellOrigin(int32_t lCell) const;
     bool FinishCreation(int32_t lXImageCount, int32_t lYImageCount);
     void ReleaseSurfaces();
@@ -45,6 +46,9 @@ class cSpriteBitmaps {
     Surface m_image;
     Surface m_mask;
     Surface m_build;
+    // The image with the mask folded into each pixel's top bit, for one-pass transparent
+    // draws; only for masks built from a colour (the image is then white where transparent).
+    std::unique_ptr<Bitmap> m_folded;
     int32_t m_lCellWidth = 0;
     int32_t m_lCellHeight = 0;
     int32_t m_lXImageCount = 0;

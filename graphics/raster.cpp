@@ -199,4 +199,35 @@ bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src,
     return true;
 }
 
+void MaskedCopy(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& cell,
+                int32_t sx, int32_t sy) {
+    Bitmap* target = dest.bitmap();
+    if (target == nullptr) {
+        return;
+    }
+    int64_t left = std::max<int64_t>({0, -int64_t{x}, -int64_t{sx}});
+    int64_t top = std::max<int64_t>({0, -int64_t{y}, -int64_t{sy}});
+    int64_t right =
+        std::min<int64_t>({w, int64_t{target->width()} - x, int64_t{cell.width()} - sx});
+    int64_t bottom =
+        std::min<int64_t>({h, int64_t{target->height()} - y, int64_t{cell.height()} - sy});
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    const auto dx = static_cast<int32_t>(x + left), dy = static_cast<int32_t>(y + top);
+    const auto csx = static_cast<int32_t>(sx + left), csy = static_cast<int32_t>(sy + top);
+    const auto cw = static_cast<int32_t>(right - left), ch = static_cast<int32_t>(bottom - top);
+    if (std::vector<Rect>* damage = dest.damage_list()) {
+        damage->push_back(Rect{dx, dy, dx + cw, dy + ch});
+    }
+    for (int32_t r = 0; r < ch; ++r) {
+        uint32_t* __restrict d = target->row(dy + r) + dx;
+        const uint32_t* __restrict s = cell.row(csy + r) + csx;
+        for (int32_t i = 0; i < cw; ++i) {
+            const uint32_t keep = 0u - (s[i] >> 31);  // all ones where transparent
+            d[i] = (d[i] & keep) | (s[i] & ~keep);
+        }
+    }
+}
+
 }  // namespace gfx

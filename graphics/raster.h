@@ -105,6 +105,13 @@ class DC {
 bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src, int32_t sx,
             int32_t sy, Rop rop);
 
+// One pass of a transparent draw: copies the w x h rectangle at (sx, sy) of `cell` onto (x, y)
+// of `dest`, except where a source pixel has its top bit set (transparent there). Gives the
+// same pixels as ORing a monochrome mask and ANDing an image that is white where transparent,
+// into a DC with the default colours; clipping as BitBlt.
+void MaskedCopy(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& cell,
+                int32_t sx, int32_t sy);
+
 // The size record of a bitmap.
 struct BITMAP {
     int32_t bmType = 0;
