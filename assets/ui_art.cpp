@@ -1,6 +1,7 @@
 // Pictures of the preview pane, the settings dialog and the mailer.
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include "assets/art.h"
 #include "assets/layout.h"
@@ -90,34 +91,31 @@ QImage Card() {
     return card;
 }
 
-QImage WebsiteLink() {
-    QImage link(kWebsiteW, kWebsiteH, QImage::Format_ARGB32_Premultiplied);
+// A link picture: one line or two of blue text and an arrow at the right.
+QImage LinkPicture(int width, int height, const QStringList& lines, int pixel_size) {
+    QImage link(width, height, QImage::Format_ARGB32_Premultiplied);
     link.fill(Qt::transparent);
     QPainter p(&link);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(SansBold(10));
+    p.setFont(SansBold(pixel_size));
     p.setPen(kLinkInk);
-    p.drawText(QRectF(0, 0, kWebsiteW - 10, kWebsiteH), Qt::AlignLeft | Qt::AlignVCenter,
-               "Visit our site");
-    Arrow(p, QPointF(kWebsiteW - 1, kWebsiteH / 2.0), 6, kLinkInk);
+    const double line_height = static_cast<double>(height) / lines.size();
+    for (int i = 0; i < lines.size(); ++i) {
+        p.drawText(QRectF(0, i * (line_height - 0.5), width - 10, line_height),
+                   Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    }
+    Arrow(p, QPointF(width - 1, height / 2.0), 6, kLinkInk);
     p.end();
     return link;
 }
 
+QImage WebsiteLink() {
+    return LinkPicture(kWebsiteW, kWebsiteH, {"Visit our site"}, 10);
+}
+
 QImage FriendLink() {
-    QImage link(kFriendW, kFriendH, QImage::Format_ARGB32_Premultiplied);
-    link.fill(Qt::transparent);
-    QPainter p(&link);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(SansBold(8));
-    p.setPen(kLinkInk);
-    p.drawText(QRectF(0, 0, kFriendW - 10, 10), Qt::AlignLeft | Qt::AlignVCenter, "Recommend us");
-    p.drawText(QRectF(0, 9, kFriendW - 10, 10), Qt::AlignLeft | Qt::AlignVCenter, "to a friend");
-    Arrow(p, QPointF(kFriendW - 1, kFriendH / 2.0), 6, kLinkInk);
-    p.end();
-    return link;
+    return LinkPicture(kFriendW, kFriendH, {"Recommend us", "to a friend"}, 8);
 }
 
 QImage CloseMark() {

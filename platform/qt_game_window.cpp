@@ -26,12 +26,28 @@ Display* X11Display() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
-CoverWindow::CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& wallpaper)
-    : events_(events), wallpaper_(wallpaper) {
+RunWindow::RunWindow(WindowEvents& events) : events_(events) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle("Grindle");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void RunWindow::keyPressEvent(QKeyEvent*) {
+    events_.Form_KeyDown();
+}
+
+void RunWindow::mousePressEvent(QMouseEvent*) {
+    events_.Form_MouseDown();
+}
+
+void RunWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    events_.Form_MouseMove(static_cast<float>(at.x() * 15), static_cast<float>(at.y() * 15));
+}
+
+CoverWindow::CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& wallpaper)
+    : RunWindow(events), wallpaper_(wallpaper) {
     setScreen(screen);
     setGeometry(screen->geometry());
 }
@@ -45,25 +61,8 @@ void CoverWindow::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CoverWindow::keyPressEvent(QKeyEvent*) {
-    events_.Form_KeyDown();
-}
-
-void CoverWindow::mousePressEvent(QMouseEvent*) {
-    events_.Form_MouseDown();
-}
-
-void CoverWindow::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    events_.Form_MouseMove(static_cast<float>(at.x() * 15), static_cast<float>(at.y() * 15));
-}
-
-QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : events_(events) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle("Grindle");
-    setMouseTracking(true);
+QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : RunWindow(events) {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
@@ -223,19 +222,6 @@ bool QtGameWindow::nativeEventFilter(const QByteArray& type, void* message, qint
         return shared_->Completes(event->response_type);
     }
     return false;
-}
-
-void QtGameWindow::keyPressEvent(QKeyEvent*) {
-    events_.Form_KeyDown();
-}
-
-void QtGameWindow::mousePressEvent(QMouseEvent*) {
-    events_.Form_MouseDown();
-}
-
-void QtGameWindow::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    events_.Form_MouseMove(static_cast<float>(at.x() * 15), static_cast<float>(at.y() * 15));
 }
 
 }  // namespace platform

@@ -20,24 +20,32 @@ namespace platform {
 
 class SharedMemorySurface;
 
-// A monitor other than the primary one during a run: covered with the tiled wallpaper, its
-// input going to the game like the game window's own.
-class CoverWindow : public QWidget {
+// A window of a run: its keys, clicks and moves (in twips) go to the game.
+class RunWindow : public QWidget {
+  public:
+    explicit RunWindow(WindowEvents& events);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+    WindowEvents& events_;
+};
+
+// A monitor other than the primary one during a run: covered with the tiled wallpaper.
+class CoverWindow : public RunWindow {
   public:
     CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& wallpaper);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
-    WindowEvents& events_;
     QPixmap wallpaper_;
 };
 
-class QtGameWindow : public QWidget, public GameWindow, public QAbstractNativeEventFilter {
+class QtGameWindow : public RunWindow, public GameWindow, public QAbstractNativeEventFilter {
   public:
     // `wallpaper` is the picture that covers the other monitors.
     QtGameWindow(WindowEvents& events, const QString& wallpaper);
@@ -57,14 +65,10 @@ class QtGameWindow : public QWidget, public GameWindow, public QAbstractNativeEv
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     QPaintEngine* paintEngine() const override;
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
   private:
-    WindowEvents& events_;
     QTimer timer_;
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -35,26 +35,21 @@ void QtPlatform::UseForeignWindow(uint64_t window) {
     ForeignGameWindow::SizeOf(window, foreign_width_, foreign_height_);
 }
 
-int32_t QtPlatform::ScreenWidthTwips() {
-    if (UsesForeignWindow()) {
-        return foreign_width_ * 15;
-    }
+// The primary screen in device pixels; nothing without a screen.
+QSize PrimaryScreenPixels() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        return 0;
+        return QSize(0, 0);
     }
-    return static_cast<int32_t>(screen->geometry().width() * screen->devicePixelRatio()) * 15;
+    return screen->geometry().size() * screen->devicePixelRatio();
+}
+
+int32_t QtPlatform::ScreenWidthTwips() {
+    return (UsesForeignWindow() ? foreign_width_ : PrimaryScreenPixels().width()) * 15;
 }
 
 int32_t QtPlatform::ScreenHeightTwips() {
-    if (UsesForeignWindow()) {
-        return foreign_height_ * 15;
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return 0;
-    }
-    return static_cast<int32_t>(screen->geometry().height() * screen->devicePixelRatio()) * 15;
+    return (UsesForeignWindow() ? foreign_height_ : PrimaryScreenPixels().height()) * 15;
 }
 
 void QtPlatform::ProcessPendingEvents() {
