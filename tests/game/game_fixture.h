@@ -23,16 +23,16 @@ constexpr uint32_t kGreen = 0x00FF00;
 // with green corners when `round` (so transparency shows).
 inline void WritePicture(const std::string& path, int32_t w, int32_t h, int cells, uint32_t colour,
                          bool round) {
-    testing_support::BmpSpec spec{w, h, 24, false, {}, {}, false};
+    testing_support::BmpPicture bmp{w, h, 24, false, {}, {}, false};
     const int32_t cell_w = w / cells;
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             const int32_t cx = x % cell_w;
             const bool corner = round && (cx < 3 || cx >= cell_w - 3) && (y < 3 || y >= h - 3);
-            spec.pixels.push_back(corner ? kGreen : colour + static_cast<uint32_t>(x / cell_w));
+            bmp.pixels.push_back(corner ? kGreen : colour + static_cast<uint32_t>(x / cell_w));
         }
     }
-    testing_support::WriteWholeFile(path, testing_support::EncodeBmp(spec));
+    testing_support::WriteWholeFile(path, testing_support::EncodeBmp(bmp));
 }
 
 // The program folder with every picture file of the game and a settings file.

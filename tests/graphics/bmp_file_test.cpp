@@ -8,7 +8,7 @@
 
 namespace {
 
-using testing_support::BmpSpec;
+using testing_support::BmpPicture;
 using testing_support::EncodeBmp;
 
 // A 5 x 3 picture (odd width, so every row is padded) in colours a palette can hold.
@@ -27,17 +27,17 @@ std::vector<uint32_t> Colours(int levels) {
 TEST(BmpFile, DecodesEveryDepthInBothRowOrders) {
     for (bool top_down : {false, true}) {
         for (int bpp : {1, 4, 8, 16, 24, 32}) {
-            BmpSpec spec{5, 3, bpp, top_down, {}, {}, false};
+            BmpPicture bmp{5, 3, bpp, top_down, {}, {}, false};
             int levels = bpp == 1 ? 2 : 8;
             if (bpp <= 8) {
-                spec.palette.assign(kPalette.begin(), kPalette.begin() + levels);
+                bmp.palette.assign(kPalette.begin(), kPalette.begin() + levels);
                 for (uint32_t i : kIndexes) {
-                    spec.pixels.push_back(i % static_cast<uint32_t>(levels));
+                    bmp.pixels.push_back(i % static_cast<uint32_t>(levels));
                 }
             } else {
-                spec.pixels = Colours(8);
+                bmp.pixels = Colours(8);
             }
-            auto image = platform::bmp::Decode(EncodeBmp(spec));
+            auto image = platform::bmp::Decode(EncodeBmp(bmp));
             ASSERT_TRUE(image) << bpp << " bits";
             EXPECT_EQ(image->width, 5);
             EXPECT_EQ(image->height, 3);
@@ -53,15 +53,15 @@ TEST(BmpFile, DecodesEveryDepthInBothRowOrders) {
 }
 
 TEST(BmpFile, DecodesSixteenBitMasks) {
-    BmpSpec spec{2, 1, 16, false, {0xFF0000, 0x00FF00}, {}, true};
-    auto image = platform::bmp::Decode(EncodeBmp(spec));
+    BmpPicture bmp{2, 1, 16, false, {0xFF0000, 0x00FF00}, {}, true};
+    auto image = platform::bmp::Decode(EncodeBmp(bmp));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00}));
 }
 
 TEST(BmpFile, RejectsBrokenFiles) {
-    BmpSpec spec{4, 4, 24, false, std::vector<uint32_t>(16, 0x123456), {}, false};
-    const std::string good = EncodeBmp(spec);
+    BmpPicture bmp{4, 4, 24, false, std::vector<uint32_t>(16, 0x123456), {}, false};
+    const std::string good = EncodeBmp(bmp);
     ASSERT_TRUE(platform::bmp::Decode(good));
 
     auto with = [&](size_t at, uint32_t value, int bytes) {
@@ -97,8 +97,8 @@ TEST(BmpFile, RejectsBrokenFiles) {
 }
 
 TEST(BmpFile, ArbitraryBytesNeverCrashTheReader) {
-    BmpSpec spec{3, 3, 8, false, std::vector<uint32_t>(9, 1), kPalette, false};
-    const std::string good = EncodeBmp(spec);
+    BmpPicture bmp{3, 3, 8, false, std::vector<uint32_t>(9, 1), kPalette, false};
+    const std::string good = EncodeBmp(bmp);
     uint32_t state = 12345;
     for (int round = 0; round < 3000; ++round) {
         std::string bytes = good;
@@ -115,8 +115,8 @@ TEST(BmpFile, ArbitraryBytesNeverCrashTheReader) {
 
 TEST(BmpFile, LoadsFromDiskAndFailsForMissingFiles) {
     testing_support::TempFolder folder;
-    BmpSpec spec{1, 1, 24, false, {0xABCDEF}, {}, false};
-    testing_support::WriteWholeFile(folder.File("one.bmp"), EncodeBmp(spec));
+    BmpPicture bmp{1, 1, 24, false, {0xABCDEF}, {}, false};
+    testing_support::WriteWholeFile(folder.File("one.bmp"), EncodeBmp(bmp));
     auto image = platform::bmp::Load(folder.File("one.bmp"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels, std::vector<uint32_t>{0xABCDEF});

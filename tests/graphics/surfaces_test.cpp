@@ -16,9 +16,9 @@ using graphics_test::TestSurface;
 class SurfacesTest : public ::testing::Test {
   protected:
     std::string WritePicture(const std::string& name, int32_t w, int32_t h, uint32_t colour) {
-        testing_support::BmpSpec spec{
+        testing_support::BmpPicture bmp{
             w, h, 24, false, std::vector<uint32_t>(static_cast<size_t>(w * h), colour), {}, false};
-        testing_support::WriteWholeFile(folder.File(name), testing_support::EncodeBmp(spec));
+        testing_support::WriteWholeFile(folder.File(name), testing_support::EncodeBmp(bmp));
         return folder.File(name);
     }
 

@@ -18,12 +18,12 @@ using graphics_test::TestSurface;
 class TileTest : public ::testing::Test {
   protected:
     std::string WriteTile(int32_t w, int32_t h) {
-        testing_support::BmpSpec spec{
+        testing_support::BmpPicture bmp{
             w,  h,    24, false, std::vector<uint32_t>(static_cast<size_t>(w * h), 0x336699),
             {}, false};
         std::string path =
             folder.File("tile" + std::to_string(w) + "x" + std::to_string(h) + ".bmp");
-        testing_support::WriteWholeFile(path, testing_support::EncodeBmp(spec));
+        testing_support::WriteWholeFile(path, testing_support::EncodeBmp(bmp));
         return path;
     }
 
