@@ -85,7 +85,13 @@ void frmSaver::SetUpScene() {
     m_Tile = std::make_unique<gfx::cTile>();
     m_Tile->Initialise(this);
     m_Tile->Filename(data + "fwbackground.bmp");
-    m_Back.CreateAtSize(SW, SH);
+    // The back buffer lives in the window's own memory where sizes agree: staging a
+    // rectangle then needs no copy, and the window shows the same pixels.
+    if (window_->Width() == SW && window_->Height() == SH) {
+        m_Back.CreateOver(window_->Pixels(), SW, SH, window_->Stride());
+    } else {
+        m_Back.CreateAtSize(SW, SH);
+    }
     if (m_Back.hDC() == nullptr) {
         Fail("no back buffer");
     }

@@ -60,6 +60,9 @@ void frmSaver::GameLoop() {
 
         while (!host::ProcessEnding()) {
             const int32_t frame_start = system.GetTickCount();
+            // The back buffer may be the screen's memory: the screen must have read the last
+            // frame before this one writes.
+            window_->BeginDrawing();
             EraseSprites();
             RunStateStep();
             for (int i = 1; i <= layout::kDrumBalls; ++i) {
@@ -69,7 +72,6 @@ void frmSaver::GameLoop() {
             }
             StoreSprites();
             DrawSprites();
-            window_->BeginDrawing();
             StageSprites();
             window_->Present(staged_);
             staged_.clear();

@@ -13,6 +13,19 @@ bool cBitmap::CreateAtSize(int32_t lDX, int32_t lDY) {
     return true;
 }
 
+bool cBitmap::CreateOver(uint32_t* pixels, int32_t lDX, int32_t lDY, int32_t stride) {
+    ReleaseBitmap();
+    if (pixels == nullptr || lDX <= 0 || lDY <= 0 || stride < lDX) {
+        return false;
+    }
+    m_surface.hBitmap = std::make_shared<Bitmap>(pixels, lDX, lDY, stride);
+    m_surface.hDC = std::make_unique<DC>();
+    m_surface.hDC->SelectObject(m_surface.hBitmap);
+    m_lWidth = lDX;
+    m_lHeight = lDY;
+    return true;
+}
+
 bool cBitmap::CreateFromFile(const std::string& sBitmapBitmap) {
     ReleaseBitmap();
     if (!LoadBitmapFile(false, sBitmapBitmap, m_surface)) {

@@ -19,6 +19,9 @@ class cBitmap {
     // Each frees the surface held, then makes the new one; Width and Height follow only a
     // creation that succeeds.
     bool CreateAtSize(int32_t lDX, int32_t lDY);
+    // As CreateAtSize, over pixels that someone else owns and that outlive this object (the
+    // screen's memory, so that the stage needs no copy of its own).
+    bool CreateOver(uint32_t* pixels, int32_t lDX, int32_t lDY, int32_t stride);
     bool CreateFromFile(const std::string& sBitmapBitmap);
     bool CreateFromPicture(const Picture& picThis);
 

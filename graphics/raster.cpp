@@ -120,9 +120,14 @@ void Dispatch(Rop rop, Bitmap& dest, int32_t dx, int32_t dy, const Bitmap& src, 
     }
 }
 
+// Two bitmaps over the same pixels (one surface, or two views of one memory).
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    return a.row(0) == b.row(0) && a.stride() == b.stride();
+}
+
 bool Overlaps(const Bitmap& a, int32_t ax, int32_t ay, const Bitmap& b, int32_t bx, int32_t by,
               int32_t w, int32_t h) {
-    if (&a != &b) {
+    if (!SamePixels(a, b)) {
         return false;
     }
     return ax < bx + w && bx < ax + w && ay < by + h && by < ay + h;
@@ -170,6 +175,11 @@ bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src,
     }
 
     auto csx = static_cast<int32_t>(sx + left), csy = static_cast<int32_t>(sy + top);
+    // Copying pixels onto themselves changes nothing (the stage that is the screen's memory).
+    if (rop == Rop::SRCCOPY && csx == dx && csy == dy && SamePixels(*target, *source) &&
+        source->mono() == target->mono()) {
+        return true;
+    }
     // A transfer within one bitmap reads the source before anything is written.
     static thread_local std::unique_ptr<Bitmap> scratches[2];  // colour, monochrome
     if (Overlaps(*target, dx, dy, *source, csx, csy, cw, ch)) {

@@ -57,8 +57,8 @@ class GameWindow {
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
     virtual int32_t Stride() const = 0;
-    // Called before the surface is written in a frame: waits, if need be, until the screen
-    // has finished reading what the last Present showed.
+    // Called at the start of a frame, before the surface is written: waits, if need be, until
+    // the screen has finished reading what the last Present showed.
     virtual void BeginDrawing() {}
     // Shows these rectangles of the surface on the screen.
     virtual void Present(const std::vector<PixelRect>& rects) = 0;

@@ -2,6 +2,8 @@
 // the clipping rules.
 #include "graphics/raster.h"
 
+#include "graphics/c_bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/graphics/surface_helpers.h"
@@ -127,6 +129,41 @@ TEST(GetObject, ReportsSizeAndDepth) {
     EXPECT_EQ(GetObject(colour).bmBitsPixel, 32);
     EXPECT_EQ(GetObject(mono).bmBitsPixel, 1);
     EXPECT_EQ(GetObject(mono).bmWidthBytes, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitBlt, TwoViewsOfOneMemoryActAsOneBitmap) {
+    std::vector<uint32_t> memory = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto stage = std::make_shared<gfx::Bitmap>(memory.data(), 4, 2, 4);
+    auto screen = std::make_shared<gfx::Bitmap>(memory.data(), 4, 2, 4);
+    gfx::DC stage_dc, screen_dc;
+    stage_dc.SelectObject(stage);
+    screen_dc.SelectObject(screen);
+    std::vector<gfx::Rect> shown;
+    screen_dc.SetDamageList(&shown);
+    // Staging onto the same pixels changes nothing and still reports the rectangle.
+    gfx::BitBlt(screen_dc, 1, 0, 2, 2, &stage_dc, 1, 0, gfx::Rop::SRCCOPY);
+    EXPECT_EQ(memory, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(shown, (std::vector<gfx::Rect>{{1, 0, 3, 2}}));
+    // A shifted copy between the views reads the source before writing.
+    gfx::BitBlt(screen_dc, 1, 0, 3, 1, &stage_dc, 0, 0, gfx::Rop::SRCCOPY);
+    EXPECT_EQ(memory, (std::vector<uint32_t>{1, 1, 2, 3, 5, 6, 7, 8}));
+}
+
+TEST(CBitmap, CreateOverUsesTheGivenPixels) {
+    std::vector<uint32_t> memory(12, 0);
+    gfx::cBitmap back;
+    ASSERT_TRUE(back.CreateOver(memory.data(), 3, 2, 6));
+    EXPECT_EQ(back.Width(), 3);
+    EXPECT_EQ(back.Height(), 2);
+    gfx::BitBlt(*back.hDC(), 0, 0, 3, 2, nullptr, 0, 0, gfx::Rop::WHITENESS);
+    EXPECT_EQ(memory, (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0xFFFFFF,
+                                             0xFFFFFF, 0xFFFFFF, 0, 0, 0}));
+    EXPECT_FALSE(back.CreateOver(nullptr, 3, 2, 3));
+    EXPECT_FALSE(back.CreateOver(memory.data(), 4, 2, 3));
 }
 
 }  // namespace
