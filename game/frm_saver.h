@@ -71,8 +71,6 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     const gfx::cSprite& PrizeSprite(int matches, int side) const;
     const gfx::cSprite& Machine() const { return *m_Machine; }
     int32_t DrumLeft() const { return m_DrumLeft; }
-    int32_t DrumTop() const { return m_DrumTop; }
-    int32_t DrumRight() const { return m_DrumRight; }
     int32_t DrumBottom() const { return m_DrumBottom; }
     int64_t frames() const { return frames_; }
 

@@ -3,6 +3,7 @@
 // choosing, and a record of every call. Settings and pictures are real files.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,7 +24,12 @@ class FakeGameWindow : public GameWindow {
     int32_t Stride() const override { return width_; }
     void Present(const std::vector<PixelRect>& rects) override {
         ++presents;
-        presented_rects += rects.size();
+        for (const PixelRect& r : rects) {
+            whole_screen_rects += r == PixelRect{0, 0, width_, height_} ? 1 : 0;
+            largest_rect = std::max<int64_t>(largest_rect,
+                                             int64_t{r.right - r.left} * (r.bottom - r.top) *
+                                                 (r == PixelRect{0, 0, width_, height_} ? 0 : 1));
+        }
     }
     void Show() override { shown = true; }
     void Hide() override { shown = false; }
@@ -32,7 +38,8 @@ class FakeGameWindow : public GameWindow {
     const std::vector<uint32_t>& pixels() const { return pixels_; }
     bool shown = false;
     int presents = 0;
-    size_t presented_rects = 0;
+    int whole_screen_rects = 0;  // rectangles that covered the whole surface
+    int64_t largest_rect = 0;    // the largest of the others, in pixels
 
   private:
     int32_t width_, height_;

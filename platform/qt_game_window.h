@@ -61,8 +61,6 @@ class QtGameWindow : public RunWindow, public GameWindow, public QAbstractNative
     void Hide() override;
     int64_t Handle() const override;
 
-    bool UsesSharedMemory() const { return shared_ != nullptr; }
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     QPaintEngine* paintEngine() const override;

@@ -102,6 +102,10 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
             EXPECT_LE(ms, 7100);
         }
     }
+    // The whole back buffer reached the screen once; after that only the sprites' rectangles
+    // (the largest a banner of 440 x 40 with its one-pixel moves).
+    EXPECT_EQ(fake.game_window()->whole_screen_rects, 1);
+    EXPECT_LE(fake.game_window()->largest_rect, 441 * 40);
     // The frame rate is capped at 90: 11 ms a frame.
     EXPECT_NEAR(static_cast<double>(saver.frames()), 400000.0 / 11, 100);
     EXPECT_GT(wins, 0);
