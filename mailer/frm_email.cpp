@@ -13,15 +13,16 @@
 #include <QUrl>
 
 #include "host/maker_site.h"
+#include "platform/twips_layout.h"
 
 namespace mailer {
 
-namespace {
+using platform::MakeLabel;
+using platform::Px;
+using platform::SmallFont;
+using platform::Twips;
 
-// The form is laid out in twips, 15 to a pixel.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
+namespace {
 
 const QString kTitle = QStringLiteral("Vexo Pobbleton Screen Saver");
 
@@ -62,56 +63,54 @@ FrmEmail::FrmEmail(MessageFn message, OpenFn open)
     }
     setFixedSize(Px(6000), Px(7095));
     // The layout's twips were measured for a small sans-serif face of 8 points.
-    QFont small = font();
-    small.setPixelSize(10);
-    setFont(small);
+    setFont(SmallFont(false));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     MakeLabel(this,
               "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
               "form below to recommend this screen saver to your friends & family. A lot of work "
               "went into our screen savers and we would like to keep them free. Thanks.",
-              240, 120, 5505, 780);
+              Twips(240, 120, 5505, 780));
 
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
-    frame->setGeometry(Px(240), Px(960), Px(5535), Px(5415));
+    frame->setGeometry(Twips(240, 960, 5535, 5415));
 
-    MakeLabel(frame, "Your Friends E-mail ", 240, 240, 2535, 255, true);
+    MakeLabel(frame, "Your Friends E-mail ", Twips(240, 240, 2535, 255), true);
     const int friend_tops[5] = {630, 1000, 1365, 1725, 2085};
     const int friend_widths[5] = {735, 735, 855, 855, 855};
     const int text_tops[5] = {600, 960, 1320, 1680, 2040};
     for (int i = 0; i < 5; ++i) {
-        MakeLabel(frame, QStringLiteral("Friend %1").arg(i + 1), 240, friend_tops[i],
-                  friend_widths[i], 255);
+        MakeLabel(frame, QStringLiteral("Friend %1").arg(i + 1),
+                  Twips(240, friend_tops[i], friend_widths[i], 255));
         TextFriend[i] = MakeText(frame, 1080, text_tops[i], 2415, 285, 50);
         TextFriend[i]->setObjectName(QStringLiteral("TextFriend%1").arg(i + 1));
     }
     auto* image = new QLabel(frame);
-    image->setGeometry(Px(3840), Px(720), Px(1350), Px(1245));
+    image->setGeometry(Twips(3840, 720, 1350, 1245));
     image->setPixmap(QPixmap(QStringLiteral(":/ui/mailer.png")));
     image->setAlignment(Qt::AlignCenter);
 
-    MakeLabel(frame, "Your Message ", 240, 2520, 1935, 255, true);
-    MakeLabel(frame, "First name", 240, 2895, 855, 255);
+    MakeLabel(frame, "Your Message ", Twips(240, 2520, 1935, 255), true);
+    MakeLabel(frame, "First name", Twips(240, 2895, 855, 255));
     TextFirstName = MakeText(frame, 1200, 2880, 3975, 285, 0);
-    MakeLabel(frame, "Subject", 240, 3270, 735, 255);
+    MakeLabel(frame, "Subject", Twips(240, 3270, 735, 255));
     TextSubject = MakeText(frame, 1200, 3240, 3975, 285, 0);
-    MakeLabel(frame, "Message", 240, 3600, 855, 255);
+    MakeLabel(frame, "Message", Twips(240, 3600, 855, 255));
     TextMessage = new QPlainTextEdit(frame);
-    TextMessage->setGeometry(Px(1200), Px(3600), Px(3975), Px(1245));
+    TextMessage->setGeometry(Twips(1200, 3600, 3975, 1245));
     TextMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextMessage->setTabChangesFocus(true);
-    MakeLabel(frame, "Your e-mail", 240, 4950, 855, 255);
+    MakeLabel(frame, "Your e-mail", Twips(240, 4950, 855, 255));
     TextYourEmail = MakeText(frame, 1200, 4920, 3975, 285, 50);
 
     CommandSubmit = new QPushButton(QStringLiteral("Submit"), this);
-    CommandSubmit->setGeometry(Px(4680), Px(6480), Px(1095), Px(375));
+    CommandSubmit->setGeometry(Twips(4680, 6480, 1095, 375));
     CommandSubmit->setDefault(true);
     CommandNeverShow = new QPushButton(QStringLiteral("Close"), this);
-    CommandNeverShow->setGeometry(Px(240), Px(6480), Px(1335), Px(375));
-    MakeLabel(this, "Please click Submit only once. It takes a couple seconds to process.", 1800,
-              6480, 2775, 495);
+    CommandNeverShow->setGeometry(Twips(240, 6480, 1335, 375));
+    MakeLabel(this, "Please click Submit only once. It takes a couple seconds to process.",
+              Twips(1800, 6480, 2775, 495));
 
     // The tab order of the tab indexes: friends, first name, subject, message, own address,
     // Submit, Close.
@@ -128,25 +127,10 @@ FrmEmail::FrmEmail(MessageFn message, OpenFn open)
     Form_Load();
 }
 
-QLabel* FrmEmail::MakeLabel(QWidget* parent, const QString& text, int left, int top, int width,
-                            int height, bool bold) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(Px(left), Px(top), Px(width), Px(height));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
 QLineEdit* FrmEmail::MakeText(QWidget* parent, int left, int top, int width, int height,
                               int max_length) {
     auto* text = new QLineEdit(parent);
-    text->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    text->setGeometry(Twips(left, top, width, height));
     if (max_length > 0) {
         text->setMaxLength(max_length);
     }

@@ -45,8 +45,6 @@ class FrmEmail : public QWidget {
     void Form_Load();
     void CheckAddress(const QString& sAddress, const QString& sLabel);
     void OpenAddress(const QString& sURL);
-    QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width,
-                      int height, bool bold = false);
     QLineEdit* MakeText(QWidget* parent, int left, int top, int width, int height, int max_length);
 
     MessageFn message_;

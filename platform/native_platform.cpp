@@ -77,13 +77,12 @@ std::string NativePlatform::SettingsFileFor(const std::string& installed_path) {
     const size_t slash = installed_path.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? "." : installed_path.substr(0, slash + 1);
-    // A folder the user can write keeps the file as installed; so does a file that exists
-    // and is writable there. Otherwise every pot and statistic would be lost.
-    const bool folder_writable = ::access(folder.c_str(), W_OK) == 0;
-    const bool file_writable = ::access(installed_path.c_str(), F_OK) != 0
-                                   ? folder_writable
-                                   : ::access(installed_path.c_str(), W_OK) == 0 && folder_writable;
-    if (file_writable) {
+    // The file stays where it is installed when the user can replace it there (the folder is
+    // writable, and so is the file if it exists). Otherwise every pot and statistic would be lost.
+    const bool replaceable =
+        ::access(folder.c_str(), W_OK) == 0 && (::access(installed_path.c_str(), F_OK) != 0 ||
+                                                ::access(installed_path.c_str(), W_OK) == 0);
+    if (replaceable) {
         return installed_path;
     }
     const std::string user = UserSettingsFile(installed_path);

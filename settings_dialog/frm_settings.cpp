@@ -25,19 +25,16 @@
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 #include "platform/platform.h"
+#include "platform/twips_layout.h"
 
 namespace settings_dialog {
 
+using platform::MakeLabel;
+using platform::Px;
+using platform::SmallFont;
+using platform::Twips;
+
 namespace {
-
-// The dialog is laid out in twips, 15 to a pixel.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
-
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
 
 // The whole-number part of a text that must be a number (a run-time error otherwise).
 int32_t WholeNumber(const std::string& text) {
@@ -52,24 +49,6 @@ std::string NumberText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     return buffer;
-}
-
-// The dialog's face: a small sans-serif of 10 pixels, for which the twips were measured.
-QFont SmallFont(bool bold) {
-    QFont font;
-    font.setPixelSize(10);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, QRect where, bool bold = false) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(where);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(SmallFont(bold));
-    return label;
 }
 
 // A frame with a bold caption; what it holds keeps the plain face.
