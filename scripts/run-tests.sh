@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test.
 #   scripts/run-tests.sh              all tests (core, dialogs, end-to-end under Xvfb)
-#   scripts/run-tests.sh --sanitize   the core tests once more under ASan and UBSan
+#   scripts/run-tests.sh --sanitize   every test once more, built with ASan and UBSan
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
+# Runs ctest in the current folder, under a virtual X server when there is no display: the
+# end-to-end tests drive the real programs on one.
+run_ctest() {
+    if [[ -n "${DISPLAY:-}" ]]; then
+        ctest --output-on-failure -j2 "$@"
+    else
+        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j2 "$@"
+    fi
+}
+
 if [[ "${1:-}" == --sanitize ]]; then
-    cmake -S . -B build-sanitize -DGRINDLE_CORE_ONLY=ON -DGRINDLE_SANITIZE=ON \
+    cmake -S . -B build-sanitize -DGRINDLE_CORE_ONLY=OFF -DGRINDLE_SANITIZE=ON \
           -DGRINDLE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-sanitize -j2
     cd build-sanitize
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j2 -L core
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    export LSAN_OPTIONS="suppressions=$PWD/../tests/sanitizers/lsan.supp"
+    run_ctest
     exit
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRINDLE_WERROR=ON >/dev/null
 cmake --build build -j2
 cd build
-# The end-to-end tests drive the real programs on an X server: a virtual one when there is none.
-if [[ -n "${DISPLAY:-}" ]]; then
-    ctest --output-on-failure -j2
-else
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j2
-fi
+run_ctest
