@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "assets/art.h"
+#include "assets/exact_math.h"
 #include "assets/layout.h"
 #include "assets/paint.h"
 
@@ -33,7 +34,8 @@ void Star(QPainter& p, QPointF centre, double r, QColor colour) {
     for (int i = 0; i < 8; ++i) {
         double angle = i * M_PI / 4;
         double radius = (i % 2 == 0) ? r : r * 0.28;
-        QPointF at(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        QPointF at(centre.x() + radius * exact::Cos(angle),
+                   centre.y() + radius * exact::Sin(angle));
         i == 0 ? star.moveTo(at) : star.lineTo(at);
     }
     star.closeSubpath();
