@@ -158,7 +158,9 @@ QImage Prize(int index) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QString text = kTexts[index];
     const QColor note = kNotes[index];
-    for (int frame = 0; frame < kPrizeFrames; ++frame) {
+    // The last cell stays empty: the game stops the animation on it and never erases it, so
+    // whatever it showed would stay on the screen.
+    for (int frame = 0; frame < kPrizeFrames - 1; ++frame) {
         // The note turns about its upright axis once over the twenty frames.
         const double turn = exact::Cos(2 * M_PI * frame / kPrizeFrames);
         const double width = std::max(0.12, std::fabs(turn)) * (kPrizeW - 4);
