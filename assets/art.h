@@ -19,7 +19,7 @@ QImage MoneyDigits();     // opaque
 QImage CounterDigits();   // opaque
 QImage SmallDigits();     // opaque
 QImage Sign(bool win);    // two cells: unlit, lit
-QImage Prize(int index);  // 0 to 5: $1, $5, $50, $2,000, $100K, $1 MIL; 20 cells
+QImage Prize(int index);  // 0 to 5: $1, $5, $50, $2,000, $100K, $1 MIL; 20 cells, the last empty
 QImage Banner(bool odds);
 QImage Logo();
 

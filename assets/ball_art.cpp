@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "assets/art.h"
+#include "assets/exact_math.h"
 #include "assets/layout.h"
 #include "assets/paint.h"
 
@@ -157,9 +158,11 @@ QImage Prize(int index) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QString text = kTexts[index];
     const QColor note = kNotes[index];
-    for (int frame = 0; frame < kPrizeFrames; ++frame) {
+    // The last cell stays empty: the game stops the animation on it and never erases it, so
+    // whatever it showed would stay on the screen.
+    for (int frame = 0; frame < kPrizeFrames - 1; ++frame) {
         // The note turns about its upright axis once over the twenty frames.
-        const double turn = std::cos(2 * M_PI * frame / kPrizeFrames);
+        const double turn = exact::Cos(2 * M_PI * frame / kPrizeFrames);
         const double width = std::max(0.12, std::fabs(turn)) * (kPrizeW - 4);
         const QRectF r(frame * kPrizeW + (kPrizeW - width) / 2, 3, width, kPrizeH - 6);
         const bool front = turn >= 0;
@@ -185,8 +188,8 @@ QImage Prize(int index) {
         }
         // A sparkle that runs round the note.
         const double a = 2 * M_PI * frame / kPrizeFrames;
-        QPointF spark(frame * kPrizeW + kPrizeW / 2.0 + std::cos(a) * (kPrizeW / 2.0 - 4),
-                      kPrizeH / 2.0 + std::sin(a) * (kPrizeH / 2.0 - 3));
+        QPointF spark(frame * kPrizeW + kPrizeW / 2.0 + exact::Cos(a) * (kPrizeW / 2.0 - 4),
+                      kPrizeH / 2.0 + exact::Sin(a) * (kPrizeH / 2.0 - 3));
         QRadialGradient glow(spark, 4);
         glow.setColorAt(0, QColor(255, 255, 230, 255));
         glow.setColorAt(1, QColor(255, 255, 230, 0));

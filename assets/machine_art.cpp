@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "assets/art.h"
+#include "assets/exact_math.h"
 #include "assets/layout.h"
+#include "assets/odds_text.h"
 #include "assets/paint.h"
 
 namespace assets {
@@ -33,7 +35,8 @@ void Star(QPainter& p, QPointF centre, double r, QColor colour) {
     for (int i = 0; i < 8; ++i) {
         double angle = i * M_PI / 4;
         double radius = (i % 2 == 0) ? r : r * 0.28;
-        QPointF at(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        QPointF at(centre.x() + radius * exact::Cos(angle),
+                   centre.y() + radius * exact::Sin(angle));
         i == 0 ? star.moveTo(at) : star.lineTo(at);
     }
     star.closeSubpath();
@@ -323,11 +326,18 @@ QImage Banner(bool odds) {
     p.setPen(QPen(QColor(255, 255, 255, 200), 2));
     p.setBrush(body);
     p.drawRoundedRect(r, kBannerH / 2.0 - 2, kBannerH / 2.0 - 2);
-    const QString text = odds ? "Odds of six matches: 1 in 45,057,474"
-                              : "GRINDLE \u2022 the lottery that plays itself";
-    const QColor ink = odds ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x4A, 0x10, 0x20);
-    Label(p, r.translated(1, 1), text, SansBold(17), QColor(0, 0, 0, 60));
-    Label(p, r, text, SansBold(17), ink);
+    auto shadowed = [&p](const QRectF& at, const QString& text, const QFont& font, QColor ink) {
+        Label(p, at.translated(1, 1), text, font, QColor(0, 0, 0, 60));
+        Label(p, at, text, font, ink);
+    };
+    if (odds) {
+        const QColor white(0xFF, 0xFF, 0xFF);
+        shadowed(QRectF(r.left(), r.top() + 2, r.width(), 16), kOddsLines[0], SansBold(12), white);
+        shadowed(QRectF(r.left(), r.top() + 17, r.width(), 18), kOddsLines[1], SansBold(15), white);
+    } else {
+        shadowed(r, "GRINDLE \u2022 the lottery that plays itself", SansBold(17),
+                 QColor(0x4A, 0x10, 0x20));
+    }
     p.end();
     return canvas;
 }

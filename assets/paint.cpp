@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,8 +68,55 @@ QImage NewCanvas(int width, int height) {
     return canvas;
 }
 
+QImage Unpremultiplied(const QImage& canvas) {
+    const QImage source = canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(source.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            auto channel = [a](int premultiplied) {
+                return a == 0 ? 0 : std::min(255, (premultiplied * 255 + a / 2) / a);
+            };
+            to[x] = qRgba(channel(qRed(in[x])), channel(qGreen(in[x])), channel(qBlue(in[x])), a);
+        }
+    }
+    return out;
+}
+
+QImage Shrink(const QImage& canvas, int width, int height) {
+    const QImage source = canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int sw = source.width();
+    const int sh = source.height();
+    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        const int top = y * sh / height;
+        const int bottom = std::max(top + 1, (y + 1) * sh / height);
+        QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int left = x * sw / width;
+            const int right = std::max(left + 1, (x + 1) * sw / width);
+            int sum[4] = {0, 0, 0, 0};
+            for (int j = top; j < bottom; ++j) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(j));
+                for (int i = left; i < right; ++i) {
+                    sum[0] += qAlpha(in[i]);
+                    sum[1] += qRed(in[i]);
+                    sum[2] += qGreen(in[i]);
+                    sum[3] += qBlue(in[i]);
+                }
+            }
+            const int count = (bottom - top) * (right - left);
+            auto mean = [count](int total) { return (total + count / 2) / count; };
+            to[x] = qRgba(mean(sum[1]), mean(sum[2]), mean(sum[3]), mean(sum[0]));
+        }
+    }
+    return out;
+}
+
 QImage Flatten(const QImage& canvas, QColor edge) {
-    QImage source = canvas.convertToFormat(QImage::Format_ARGB32);
+    const QImage source = Unpremultiplied(canvas);
     QImage out(source.size(), QImage::Format_RGB32);
     for (int y = 0; y < source.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -150,7 +198,8 @@ void WriteBmp(const QImage& image, const QString& path) {
 }
 
 void WritePng(const QImage& image, const QString& path) {
-    if (!image.save(path, "PNG")) {
+    const QImage file = image.hasAlphaChannel() ? Unpremultiplied(image) : image;
+    if (!file.save(path, "PNG")) {
         Fail("cannot write " + path);
     }
 }

@@ -37,6 +37,14 @@ const QColor kPanelLabel(0x8A, 0x7A, 0x9C);
 // A transparent canvas to paint on with anti-aliasing.
 QImage NewCanvas(int width, int height);
 
+// The canvas with its colours divided by their coverage, in integer arithmetic of our own:
+// Qt's conversion picks processor-specific code whose rounding differs between processors.
+QImage Unpremultiplied(const QImage& canvas);
+
+// The canvas made smaller by averaging the pixels each new pixel covers, in integer arithmetic
+// of our own (Qt's smooth scaling picks processor-specific code). Premultiplied result.
+QImage Shrink(const QImage& canvas, int width, int height);
+
 // The canvas as an opaque game picture: covered pixels keep their colour (blended over
 // `edge` where partly covered, so edges carry no green fringe), the rest turn pure green.
 QImage Flatten(const QImage& canvas, QColor edge);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "assets/art.h"
+#include "assets/exact_math.h"
 
 namespace assets {
 
@@ -41,10 +42,10 @@ void Knock(std::vector<double>& wave, double at, double strength, Noise& noise) 
     for (size_t i = 0; start + i < wave.size() && i < kSampleRate / 8; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         filtered += (noise.Next() - filtered) * 0.35;
-        const double click = filtered * std::exp(-t * 900);
-        const double tone = std::sin(2 * M_PI * 1850 * t) * std::exp(-t * 140) * 0.6 +
-                            std::sin(2 * M_PI * 2930 * t) * std::exp(-t * 220) * 0.3;
-        const double thump = std::sin(2 * M_PI * 140 * t) * std::exp(-t * 45) * 0.5;
+        const double click = filtered * exact::Exp(-t * 900);
+        const double tone = exact::Sin(2 * M_PI * 1850 * t) * exact::Exp(-t * 140) * 0.6 +
+                            exact::Sin(2 * M_PI * 2930 * t) * exact::Exp(-t * 220) * 0.3;
+        const double thump = exact::Sin(2 * M_PI * 140 * t) * exact::Exp(-t * 45) * 0.5;
         wave[start + i] += strength * (click + tone + thump);
     }
 }
@@ -57,11 +58,11 @@ void Note(std::vector<double>& wave, double at, double length, double frequency,
         const double t = static_cast<double>(i) / kSampleRate;
         const double attack = std::min(1.0, t / 0.008);
         const double release = std::min(1.0, (length - t) / 0.05);
-        const double envelope = attack * release * std::exp(-t * 2.2);
+        const double envelope = attack * release * exact::Exp(-t * 2.2);
         const double w = 2 * M_PI * frequency * t;
         wave[start + i] += level * envelope *
-                           (std::sin(w) + 0.45 * std::sin(2 * w) + 0.2 * std::sin(3 * w) +
-                            0.08 * std::sin(5.01 * w));
+                           (exact::Sin(w) + 0.45 * exact::Sin(2 * w) + 0.2 * exact::Sin(3 * w) +
+                            0.08 * exact::Sin(5.01 * w));
     }
 }
 

@@ -28,9 +28,7 @@ QImage PreviewStill() {
     // The scene in small: wallpaper, the machine with balls in the drum and the tray.
     QImage still(kPreviewW, kPreviewH, QImage::Format_RGB32);
     QPainter p(&still);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QImage tile = Wallpaper().scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage tile = Shrink(Wallpaper(), 48, 48);
     for (int y = 0; y < kPreviewH; y += tile.height()) {
         for (int x = 0; x < kPreviewW; x += tile.width()) {
             p.drawImage(x, y, tile);
@@ -50,9 +48,9 @@ QImage PreviewStill() {
             on.drawImage(kTrayX[slot], kTrayY[slot], Ball(7 + slot * 11));
         }
     }
-    const double scale = (kPreviewH - 8.0) / kMachineH;
-    const QSizeF size(kMachineW * scale, kMachineH * scale);
-    p.drawImage(QRectF(QPointF((kPreviewW - size.width()) / 2, 4), size), scene);
+    const int height = kPreviewH - 8;
+    const int width = kMachineW * height / kMachineH;
+    p.drawImage((kPreviewW - width) / 2, 4, Shrink(scene, width, height));
     p.end();
     return still;
 }

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "assets/odds_text.h"
 #include "platform/bmp_file.h"
 #include "tests/support/temp_folder.h"
 
@@ -133,6 +135,56 @@ TEST(GeneratedPictures, TheHighlightIsARing) {
     EXPECT_TRUE(IsGreen(At(ring, 24, 22)));  // the ball covers the middle
     EXPECT_FALSE(IsGreen(At(ring, 2, 22)));  // the ring shows left of the ball
     EXPECT_FALSE(IsGreen(At(ring, 24, 1)));
+}
+
+// The game stops a prize animation on its last cell and never erases it: that cell must leave
+// nothing behind, while every other cell shows the note.
+TEST(GeneratedPictures, PrizeAnimationsEndOnAnEmptyCell) {
+    for (const char* name : {"1dollar.bmp", "5dollars.bmp", "50dollars.bmp", "2000dollars.bmp",
+                             "100kdollars.bmp", "1mildollars.bmp"}) {
+        platform::Image prize = Load(name);
+        const int w = prize.width / 20;
+        for (int cell = 0; cell < 20; ++cell) {
+            int opaque = 0;
+            for (int y = 0; y < prize.height; ++y) {
+                for (int x = cell * w; x < (cell + 1) * w; ++x) {
+                    opaque += !IsGreen(At(prize, x, y));
+                }
+            }
+            if (cell == 19) {
+                EXPECT_EQ(opaque, 0) << name << ": the last cell is not empty";
+            } else {
+                EXPECT_GT(opaque, w * prize.height / 10) << name << " cell " << cell + 1;
+            }
+        }
+    }
+}
+
+// The highest ball is chosen at run time (50 to 59) and the odds banner is drawn at build time:
+// every figure it states must be the odds of six matches for the ball count it names.
+TEST(OddsBanner, StatesTheOddsOfEveryBallCountTheSettingsOffer) {
+    auto six_of = [](int64_t balls) {
+        int64_t ways = 1;
+        for (int64_t k = 1; k <= 6; ++k) {
+            ways = ways * (balls - 6 + k) / k;
+        }
+        return ways;
+    };
+    auto figure = [](std::string digits) {
+        std::erase(digits, ',');
+        return std::stoll(digits);
+    };
+    std::smatch range, odds;
+    const std::string first = assets::kOddsLines[0], second = assets::kOddsLines[1];
+    ASSERT_TRUE(std::regex_search(first, range, std::regex(R"(with (\d+) to (\d+) balls)")))
+        << first;
+    ASSERT_TRUE(std::regex_match(second, odds, std::regex(R"(1 in ([\d,]+) to 1 in ([\d,]+))")))
+        << second;
+    EXPECT_EQ(std::stoi(range[1]), 50);
+    EXPECT_EQ(std::stoi(range[2]), 59);
+    EXPECT_EQ(figure(odds[1]), six_of(50));
+    EXPECT_EQ(figure(odds[2]), six_of(59));
+    EXPECT_EQ(six_of(59), 45057474);  // the one figure the banner used to state
 }
 
 TEST(GeneratedPictures, NoOpaquePixelIsNearlyTheTransparentGreen) {

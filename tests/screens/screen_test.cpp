@@ -1,16 +1,14 @@
-// The game's screen, pixel for pixel, against reference pictures made by the same seeded run
-// on a 1024 x 768 screen: the first frame, and the frame that shows a full tray.
-// GRINDLE_UPDATE_SCREENS=1 writes the references anew (after a change of the art).
+// The game's drawing, pixel for pixel, against reference pictures made by the same seeded run
+// on a 1024 x 768 screen: the first frame, and the frame that shows a full tray. The pictures
+// are the game tests' small flat ones, so a change of the art touches nothing here, while a
+// sprite, a cell or a tile drawn one pixel off changes the screen.
+// GRINDLE_UPDATE_SCREENS=1 writes the references anew (after a change of the drawing).
 #include <gtest/gtest.h>
 #include <QImage>
 
 #include <cstdlib>
 
-#include "game/frm_saver.h"
-#include "host/screen_saver.h"
-#include "host/settings_file.h"
-#include "platform/fake_platform.h"
-#include "tests/support/temp_folder.h"
+#include "tests/game/game_fixture.h"
 
 namespace {
 
@@ -46,15 +44,23 @@ void Compare(const QImage& screen, const char* name) {
     EXPECT_EQ(differing, 0) << name << ": " << differing << " pixels differ";
 }
 
+// A wallpaper tile whose every pixel differs from every other, so that a tile laid one pixel
+// off shows; the fixture's own tile is one flat colour.
+void WriteWallpaper(const std::string& path) {
+    testing_support::BmpPicture tile{16, 16, 24, false, {}, {}, false};
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            tile.pixels.push_back(0x102040 + y * 0x0C00 + x * 0x0C);
+        }
+    }
+    testing_support::WriteWholeFile(path, testing_support::EncodeBmp(tile));
+}
+
 TEST(GameScreen, FirstFrameAndFullTrayMatchTheReferences) {
-    testing_support::TempFolder folder;
-    const std::string program = folder.path();
-    std::filesystem::create_directory_symlink(std::string(PROGRAM_DIR) + "/vexosoftware",
-                                              program + "/vexosoftware");
-    testing_support::WriteWholeFile(
-        program + "/vexolottery.ini",
-        "[balls]\none=3\ntwo=12\nthree=19\nfour=28\nfive=41\nsix=55\n[max]\nmax=59\n"
-        "[money]\nmoney=10000\n[sound]\nsoundWin=0\nsoundPick=0\n");
+    game_test::GameFolder folder;
+    folder.WriteSettings("10000", "59", {"3", "20", "19", "28", "53", "55"}, "0");
+    WriteWallpaper(folder.folder.File("vexosoftware/lottery/fwbackground.bmp"));
+    const std::string program = folder.folder.path();
     platform::FakePlatform fake(program);
     fake.record = false;
     fake.SetScreenSize(kWidth, kHeight);
