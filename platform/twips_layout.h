@@ -16,13 +16,15 @@ inline QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
-// The forms' face, named rather than left to the desktop's default, so that every caption fits
-// its place on every machine; scripts/install-deps.sh installs it.
+// The forms' face, named rather than left to the desktop's default (often much wider), so that
+// every caption fits its place on every machine; scripts/install-deps.sh installs it. The faces
+// after it have the same widths and stand in where it is missing.
 inline const QString kFormFontFamily = QStringLiteral("Liberation Sans");
 
 // A sans-serif of 10 pixels: the 8-point face of the original layout.
 inline QFont SmallFont(bool bold) {
     QFont font(kFormFontFamily);
+    font.setFamilies({kFormFontFamily, QStringLiteral("Arimo"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(10);
     font.setBold(bold);

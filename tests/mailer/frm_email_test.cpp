@@ -222,7 +222,7 @@ TEST(FrmEmail, EveryTypedValueIsParsedBackExactly) {
         const QString own_address = "me." + value + "@z.com";
         f.Fill({friend_address, "", "b@y.net"}, own_address, value);
         ASSERT_EQ(f.form->TextFirstName->text(), value) << "the box keeps what was typed";
-        f.form->CommandSubmit_Click();
+        f.form->CommandSubmit->click();
         ASSERT_EQ(f.opened.size(), 1u) << value.toStdString();
         const Submitted got(f.opened[0]);
         EXPECT_TRUE(got.valid) << f.opened[0];
@@ -269,9 +269,10 @@ TEST(FrmEmail, EveryControlStandsAtItsPlace) {
                                            });
 }
 
-TEST(FrmEmail, EveryLabelShowsItsWholeText) {
+TEST(FrmEmail, EveryCaptionShowsItsWholeText) {
     Form f;
     testing_support::ExpectLabelsShowTheirWholeText(*f.form, platform::kFormFontFamily, 2);
+    testing_support::ExpectButtonAndFrameCaptionsFit(*f.form, 2);
 }
 
 TEST(FrmEmail, ASecondSubmitAfterSuccessDoesNothing) {

@@ -345,10 +345,10 @@ TEST_F(SettingsDialogTest, ASaveThatFailsIsToldWithItsReasonAndTheDialogStaysOpe
         fake.ClearCalls();
         fake.ResetEnding();
         d.CmdClose->click();
+        const std::string reason = path + ": " + std::strerror(c.error);
         EXPECT_EQ(Messages(),
-                  std::vector<std::string>{"MessageBox(The settings could not be "
-                                           "saved: " +
-                                           path + ": " + std::strerror(c.error) + ", Grindle, 48)"})
+                  std::vector<std::string>{"MessageBox(The settings could not be saved: " + reason +
+                                           ", Grindle, 48)"})
             << c.what;
         EXPECT_EQ(Writes().size(), 1u) << c.what << ": the first failure ends the saving";
         EXPECT_TRUE(d.isVisible()) << c.what;
@@ -403,11 +403,12 @@ TEST_F(SettingsDialogTest, EveryControlStandsAtItsPlace) {
     EXPECT_EQ(entries.join(' '), "59 58 57 56 55 54 53 52 51 50");
 }
 
-TEST_F(SettingsDialogTest, EveryLabelShowsItsWholeText) {
+TEST_F(SettingsDialogTest, EveryCaptionShowsItsWholeText) {
     WriteIni("[lucky]\none=59\ntwo=58\nthree=57\nfour=56\nfive=55\nsix=54\ngames=2147483647\n");
     auto& d = Open();
     EXPECT_EQ(d.LuckyLabel->text(), "59 - 58 - 57 - 56 - 55 - 54");
     testing_support::ExpectLabelsShowTheirWholeText(d, platform::kFormFontFamily, 2);
+    testing_support::ExpectButtonAndFrameCaptionsFit(d, 2);
 }
 
 TEST_F(SettingsDialogTest, ClosingTheWindowSavesNothingAndEnds) {

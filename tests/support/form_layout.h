@@ -1,10 +1,13 @@
-// Checks both forms' tests share: every control at its place, and every label showing its whole
-// text when laid out with its own font and wrapping.
+// Checks both forms' tests share: every control at its place, and every caption showing its whole
+// text when laid out with its own font (and, for labels, wrapping).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -61,6 +64,28 @@ inline void ExpectLabelsShowTheirWholeText(const QWidget& form, const QString& f
             << what.toStdString() << " needs " << needed.width() << " pixels";
     }
     EXPECT_GT(labels, 0);
+}
+
+// The one-line captions of buttons, check boxes and frames fit their width less `margin` pixels.
+inline void ExpectButtonAndFrameCaptionsFit(const QWidget& form, int margin) {
+    for (const QAbstractButton* button : form.findChildren<const QAbstractButton*>()) {
+        if (button->text().isEmpty()) {
+            continue;  // a picture
+        }
+        int needed = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        if (!button->icon().isNull()) {
+            needed += button->iconSize().width() + 4;
+        }
+        if (qobject_cast<const QCheckBox*>(button) != nullptr) {
+            needed = button->sizeHint().width();  // the box, the gap and the caption
+        }
+        EXPECT_LE(needed + margin, button->width()) << button->objectName().toStdString();
+    }
+    for (const QGroupBox* frame : form.findChildren<const QGroupBox*>()) {
+        EXPECT_LE(QFontMetrics(frame->font()).horizontalAdvance(frame->title()) + margin,
+                  frame->width())
+            << frame->objectName().toStdString();
+    }
 }
 
 }  // namespace testing_support
