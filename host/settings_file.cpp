@@ -1,6 +1,9 @@
 // Paths below the program folder and one-key access to the settings file.
 #include "host/settings_file.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "lang/runtime_error.h"
 #include "platform/platform.h"
 
@@ -41,6 +44,18 @@ void ReadSetting(std::string_view section, std::string_view key, std::string& va
 
 void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
     platform::Current().WritePrivateProfileString(section, key, value, SettingsFilePath());
+}
+
+std::string WriteSettingOrReason(std::string_view section, std::string_view key,
+                                 std::string_view value) {
+    const std::string path = SettingsFilePath();
+    errno = 0;
+    if (platform::Current().WritePrivateProfileString(section, key, value, path)) {
+        return "";
+    }
+    // A refusal without a system error (a settings file kept read-only) still gets a reason.
+    const int error = errno;
+    return path + ": " + (error != 0 ? std::strerror(error) : "the file cannot be written now");
 }
 
 std::string& BallText(int number) {

@@ -21,6 +21,11 @@ void ReadSetting(std::string_view section, std::string_view key, std::string& va
 // Writes one value to the settings file; the result is ignored by every caller.
 void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
 
+// Writes one value like WriteSetting and says why it could not: empty text when it was written,
+// otherwise the settings file's path and the system's reason, for a message to the user.
+std::string WriteSettingOrReason(std::string_view section, std::string_view key,
+                                 std::string_view value);
+
 // The values as text, one copy per process (the game and the settings dialog each their own).
 extern std::string g_SoundWin;
 extern std::string g_SoundPick;

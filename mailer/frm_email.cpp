@@ -66,50 +66,60 @@ FrmEmail::FrmEmail(MessageFn message, OpenFn open)
     setFont(SmallFont(false));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    MakeLabel(this,
+    MakeLabel(this, "LabelEmail",
               "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
               "form below to recommend this screen saver to your friends & family. A lot of work "
               "went into our screen savers and we would like to keep them free. Thanks.",
               Twips(240, 120, 5505, 780));
 
     auto* frame = new QFrame(this);
+    frame->setObjectName("Frame1");
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setGeometry(Twips(240, 960, 5535, 5415));
 
-    MakeLabel(frame, "Your Friends E-mail ", Twips(240, 240, 2535, 255), true);
+    MakeLabel(frame, "LabelFriends", "Your Friends E-mail ", Twips(240, 240, 2535, 255), true);
     const int friend_tops[5] = {630, 1000, 1365, 1725, 2085};
     const int friend_widths[5] = {735, 735, 855, 855, 855};
     const int text_tops[5] = {600, 960, 1320, 1680, 2040};
     for (int i = 0; i < 5; ++i) {
-        MakeLabel(frame, QStringLiteral("Friend %1").arg(i + 1),
+        MakeLabel(frame, QStringLiteral("LabelFriend%1").arg(i + 1),
+                  QStringLiteral("Friend %1").arg(i + 1),
                   Twips(240, friend_tops[i], friend_widths[i], 255));
         TextFriend[i] = MakeText(frame, 1080, text_tops[i], 2415, 285, 50);
         TextFriend[i]->setObjectName(QStringLiteral("TextFriend%1").arg(i + 1));
     }
     auto* image = new QLabel(frame);
+    image->setObjectName("ImageEmail");
     image->setGeometry(Twips(3840, 720, 1350, 1245));
     image->setPixmap(QPixmap(QStringLiteral(":/ui/mailer.png")));
     image->setAlignment(Qt::AlignCenter);
 
-    MakeLabel(frame, "Your Message ", Twips(240, 2520, 1935, 255), true);
-    MakeLabel(frame, "First name", Twips(240, 2895, 855, 255));
+    MakeLabel(frame, "LabelMess", "Your Message ", Twips(240, 2520, 1935, 255), true);
+    MakeLabel(frame, "LabelFirstName", "First name", Twips(240, 2895, 855, 255));
     TextFirstName = MakeText(frame, 1200, 2880, 3975, 285, 0);
-    MakeLabel(frame, "Subject", Twips(240, 3270, 735, 255));
+    TextFirstName->setObjectName("TextFirstName");
+    MakeLabel(frame, "LabelSubject", "Subject", Twips(240, 3270, 735, 255));
     TextSubject = MakeText(frame, 1200, 3240, 3975, 285, 0);
-    MakeLabel(frame, "Message", Twips(240, 3600, 855, 255));
+    TextSubject->setObjectName("TextSubject");
+    MakeLabel(frame, "LabelMessage", "Message", Twips(240, 3600, 855, 255));
     TextMessage = new QPlainTextEdit(frame);
+    TextMessage->setObjectName("TextMessage");
     TextMessage->setGeometry(Twips(1200, 3600, 3975, 1245));
     TextMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextMessage->setTabChangesFocus(true);
-    MakeLabel(frame, "Your e-mail", Twips(240, 4950, 855, 255));
+    MakeLabel(frame, "LabelYourEmail", "Your e-mail", Twips(240, 4950, 855, 255));
     TextYourEmail = MakeText(frame, 1200, 4920, 3975, 285, 50);
+    TextYourEmail->setObjectName("TextYourEmail");
 
     CommandSubmit = new QPushButton(QStringLiteral("Submit"), this);
+    CommandSubmit->setObjectName("CommandSubmit");
     CommandSubmit->setGeometry(Twips(4680, 6480, 1095, 375));
     CommandSubmit->setDefault(true);
     CommandNeverShow = new QPushButton(QStringLiteral("Close"), this);
+    CommandNeverShow->setObjectName("CommandNeverShow");
     CommandNeverShow->setGeometry(Twips(240, 6480, 1335, 375));
-    MakeLabel(this, "Please click Submit only once. It takes a couple seconds to process.",
+    MakeLabel(this, "LabelSubmit",
+              "Please click Submit only once. It takes a couple seconds to process.",
               Twips(1800, 6480, 2775, 495));
 
     // The tab order of the tab indexes: friends, first name, subject, message, own address,

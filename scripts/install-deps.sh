@@ -5,7 +5,8 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev
-                libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core xvfb xauth xdg-utils)
+                libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core fonts-liberation2 xvfb xauth
+                xdg-utils)
 test_packages=(xdotool x11-utils imagemagick clang-format qemu-user)
 
 packages=("${build_packages[@]}")

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "host/maker_site.h"
 #include "host/screen_saver.h"
@@ -52,8 +53,9 @@ std::string NumberText(double value) {
 }
 
 // A frame with a bold caption; what it holds keeps the plain face.
-QGroupBox* MakeFrame(QWidget* parent, const QString& title, QRect where) {
+QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& title, QRect where) {
     auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
     frame->setGeometry(where);
     frame->setFont(SmallFont(true));
     return frame;
@@ -81,6 +83,7 @@ frmSettings::frmSettings() {
     setFont(SmallFont(false));
 
     auto* card = new QLabel(this);
+    card->setObjectName("Image1");
     card->setGeometry(Twips(120, 120, 3885, 4710));
     card->setPixmap(QPixmap(":/ui/card.png"));
 
@@ -89,6 +92,7 @@ frmSettings::frmSettings() {
     const QPixmap struck(":/ui/boxes_struck.png");
     for (int i = 0; i < 59; ++i) {
         auto* box = new QToolButton(this);
+        box->setObjectName(QString("Check%1").arg(i));
         box->setCheckable(true);
         box->setGeometry(Twips(360 + 480 * (i % 7), 240 + 480 * (i / 7), 495, 495));
         QIcon icon;
@@ -102,55 +106,68 @@ frmSettings::frmSettings() {
         Check[static_cast<size_t>(i)] = box;
     }
 
-    QGroupBox* lucky = MakeFrame(this, "Lucky Numbers Generated", Twips(4200, 80, 3375, 1455));
-    MakeLabel(lucky, "Most frequent numbers generated from the last screen saver session.",
-              Twips(120, 240, 3135, 375));
-    LuckyLabel = MakeLabel(lucky, "lucky", Twips(120, 840, 3135, 240), true);
-    GameLabel = MakeLabel(lucky, "games", Twips(120, 1080, 3135, 255), true);
+    QGroupBox* lucky =
+        MakeFrame(this, "FrameLucky", "Lucky Numbers Generated", Twips(4200, 80, 3375, 1455));
+    MakeLabel(lucky, "LabelLuckyDesc",
+              "Most frequent numbers generated from the last screen saver session.",
+              Twips(120, 240, 3135, 495));  // as high as the frames' other notes: two lines fit
+    LuckyLabel = MakeLabel(lucky, "LuckyLabel", "lucky", Twips(120, 840, 3135, 240), true);
+    GameLabel = MakeLabel(lucky, "GameLabel", "games", Twips(120, 1080, 3135, 255), true);
 
-    QGroupBox* max =
-        MakeFrame(this, "Maximum Amount of Balls Played", Twips(4200, 1680, 3375, 1215));
-    MakeLabel(max, "Change the maximum ball number to be picked.", Twips(120, 240, 3135, 495));
+    QGroupBox* max = MakeFrame(this, "FrameMax", "Maximum Amount of Balls Played",
+                               Twips(4200, 1680, 3375, 1215));
+    MakeLabel(max, "LabelMax", "Change the maximum ball number to be picked.",
+              Twips(120, 240, 3135, 495));
     ComboMax = new QComboBox(max);
+    ComboMax->setObjectName("ComboMax");
     ComboMax->setGeometry(Twips(840, 720, 1695, 315));
     ComboMax->setFont(SmallFont(false));
     for (int n = 59; n >= 50; --n) {
         ComboMax->addItem(QString::number(n));
     }
 
-    QGroupBox* money = MakeFrame(this, "Amount of Money in Pot", Twips(4200, 3000, 3375, 1815));
-    MakeLabel(money,
+    QGroupBox* money =
+        MakeFrame(this, "FrameMoney", "Amount of Money in Pot", Twips(4200, 3000, 3375, 1815));
+    MakeLabel(money, "LabelMoney",
               "The current amount of money in the pot. Add more to keep the lottery game "
               "running.",
               Twips(120, 240, 3135, 495));
     TextMoney = new QLineEdit(money);
+    TextMoney->setObjectName("TextMoney");
     TextMoney->setGeometry(Twips(240, 840, 1455, 325));
     CommandAddMoney = new QPushButton("Add $5,000", money);
+    CommandAddMoney->setObjectName("CommandAddMoney");
     CommandAddMoney->setGeometry(Twips(1800, 820, 1335, 375));
     Command1 = new QPushButton("Start at $10,000", money);
+    Command1->setObjectName("Command1");
     Command1->setGeometry(Twips(720, 1320, 1935, 375));
     for (QWidget* control : std::initializer_list<QWidget*>{TextMoney, CommandAddMoney, Command1}) {
         control->setFont(SmallFont(false));
     }
 
     CheckSoundPick = new QCheckBox("Enable Pick Sound", this);
+    CheckSoundPick->setObjectName("CheckSoundPick");
     CheckSoundPick->setGeometry(Twips(4320, 4920, 1935, 375));
     CheckSoundWin = new QCheckBox("Enable Win Sound", this);
+    CheckSoundWin->setObjectName("CheckSoundWin");
     CheckSoundWin->setGeometry(Twips(4320, 5280, 1935, 375));
 
     CmdWebsite = new QToolButton(this);
+    CmdWebsite->setObjectName("CmdWebsite");
     CmdWebsite->setGeometry(Twips(120, 4920, 1815, 375));
     CmdWebsite->setIcon(QIcon(QPixmap(":/ui/website.png")));
     CmdWebsite->setIconSize(QSize(86, 17));
     CmdWebsite->setAutoRaise(true);
     CmdWebsite->setAccessibleName("Visit our web site");
     CmdFriend = new QToolButton(this);
+    CmdFriend->setObjectName("CmdFriend");
     CmdFriend->setGeometry(Twips(2160, 4920, 1815, 405));
     CmdFriend->setIcon(QIcon(QPixmap(":/ui/friend.png")));
     CmdFriend->setIconSize(QSize(103, 19));
     CmdFriend->setAutoRaise(true);
     CmdFriend->setAccessibleName("Recommend us to a friend");
     CmdClose = new QPushButton("Close", this);
+    CmdClose->setObjectName("CmdClose");
     CmdClose->setGeometry(Twips(6480, 5160, 1095, 400));
     CmdClose->setIcon(QIcon(QPixmap(":/ui/close.png")));
     CmdClose->setIconSize(QSize(29, 11));
@@ -260,7 +277,8 @@ void frmSettings::ShowPot() {
 }
 
 void frmSettings::CheckBall(const std::string& ball) {
-    const int32_t index = WholeNumber(ball) - 1;
+    // Widened, so that the lowest stored number cannot overflow the step down to an index.
+    const int64_t index = int64_t{WholeNumber(ball)} - 1;
     for (int i = 0; i <= 58; ++i) {
         if (index == i) {
             Check[static_cast<size_t>(i)]->setChecked(true);
@@ -326,15 +344,33 @@ void frmSettings::CmdClose_Click() {
         Show();
         return;
     }
-    for (size_t i = 0; i < 6; ++i) {
-        host::WriteSetting("balls", host::kNumberKeys[i], vb::CStr(balls[i]));
-    }
     host::g_SoundPick = CheckSoundPick->isChecked() ? "1" : "0";
     host::g_SoundWin = CheckSoundWin->isChecked() ? "1" : "0";
-    host::WriteSetting("sound", "soundPick", host::g_SoundPick);
-    host::WriteSetting("sound", "soundWin", host::g_SoundWin);
-    host::WriteSetting("max", "max", host::g_MaxText);
-    host::WriteSetting("money", "money", host::g_MoneyText);
+    struct Value {
+        const char* section;
+        const char* key;
+        std::string text;
+    };
+    std::vector<Value> values;
+    for (size_t i = 0; i < 6; ++i) {
+        values.push_back({"balls", host::kNumberKeys[i], vb::CStr(balls[i])});
+    }
+    values.push_back({"sound", "soundPick", host::g_SoundPick});
+    values.push_back({"sound", "soundWin", host::g_SoundWin});
+    values.push_back({"max", "max", host::g_MaxText});
+    values.push_back({"money", "money", host::g_MoneyText});
+    // A write that fails (a full disk, a settings file that is a folder) is told to the user and
+    // the dialog stays open with its state, so that nothing chosen is lost without a word.
+    for (const Value& value : values) {
+        const std::string reason = host::WriteSettingOrReason(value.section, value.key, value.text);
+        if (!reason.empty()) {
+            platform::Current().MessageBox("The settings could not be saved: " + reason,
+                                           host::kProgramTitle,
+                                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            Show();
+            return;
+        }
+    }
     close();
 }
 

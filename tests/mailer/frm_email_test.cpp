@@ -1,13 +1,19 @@
-// The recommendation form: the order of its checks and messages, and the address it opens.
+// The recommendation form: its controls' places and captions, the order of its checks and
+// messages, and the address it opens.
 #include "mailer/frm_email.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 #include <vector>
+
+#include "platform/twips_layout.h"
+#include "tests/support/form_layout.h"
 
 namespace {
 
@@ -175,6 +181,98 @@ TEST(FrmEmail, TheAddressCarriesFiveFriendItemsAndTheTrimmedValues) {
         EXPECT_EQ(f.opened[0], c.address) << c.what;
         EXPECT_EQ(f.form->TextFirstName->text(), c.first.trimmed()) << c.what;
     }
+}
+
+// The query items of an opened address, each fully decoded as the web site reads it; the friend
+// list is split at its commas before its items are decoded.
+struct Submitted {
+    explicit Submitted(const std::string& address) {
+        const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+        valid = url.isValid();
+        const QUrlQuery query(url);
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyEncoded)) {
+            keys.push_back(key);
+            const QString decoded = QUrl::fromPercentEncoding(value.toUtf8());
+            if (key == "te") {
+                for (const QString& item : value.split(',')) {
+                    friends.push_back(QUrl::fromPercentEncoding(item.toUtf8()));
+                }
+            } else if (key == "fe") {
+                own = decoded;
+            } else if (key == "n") {
+                first = decoded;
+            }
+        }
+        // The same values through the query's own full decoding.
+        own_fully_decoded = query.queryItemValue("fe", QUrl::FullyDecoded);
+        first_fully_decoded = query.queryItemValue("n", QUrl::FullyDecoded);
+    }
+    bool valid = false;
+    QStringList keys, friends;
+    QString own, first, own_fully_decoded, first_fully_decoded;
+};
+
+TEST(FrmEmail, EveryTypedValueIsParsedBackExactly) {
+    const QString values[] = {
+        "a&n=x", "a=b", "a#b",      "a?b",      "a%b",          "a%41%2",     "a+b",          "a b",
+        "a\nb",  "a,b", "a;b/c\\d", "Zo\u00eb", "\u540d\u524d", "\U0001F600", "x'\"<>[]{}|^`"};
+    for (const QString& value : values) {
+        Form f;
+        const QString friend_address = value + "@x.org";
+        const QString own_address = "me." + value + "@z.com";
+        f.Fill({friend_address, "", "b@y.net"}, own_address, value);
+        ASSERT_EQ(f.form->TextFirstName->text(), value) << "the box keeps what was typed";
+        f.form->CommandSubmit->click();
+        ASSERT_EQ(f.opened.size(), 1u) << value.toStdString();
+        const Submitted got(f.opened[0]);
+        EXPECT_TRUE(got.valid) << f.opened[0];
+        EXPECT_EQ(got.keys, (QStringList{"s", "te", "fe", "n"})) << f.opened[0];
+        EXPECT_EQ(got.friends, (QStringList{friend_address, "", "b@y.net", "", ""})) << f.opened[0];
+        EXPECT_EQ(got.own, own_address) << f.opened[0];
+        EXPECT_EQ(got.first, value) << f.opened[0];
+        EXPECT_EQ(got.own_fully_decoded, own_address) << f.opened[0];
+        EXPECT_EQ(got.first_fully_decoded, value) << f.opened[0];
+    }
+}
+
+TEST(FrmEmail, EveryControlStandsAtItsPlace) {
+    Form f;
+    EXPECT_EQ(f.form->size(), QSize(6000 / 15, 7095 / 15));
+    testing_support::ExpectControlsInPlace(*f.form,
+                                           {
+                                               {"LabelEmail", "", 240, 120, 5505, 780},
+                                               {"Frame1", "", 240, 960, 5535, 5415},
+                                               {"LabelFriends", "Frame1", 240, 240, 2535, 255},
+                                               {"LabelFriend1", "Frame1", 240, 630, 735, 255},
+                                               {"LabelFriend2", "Frame1", 240, 1000, 735, 255},
+                                               {"LabelFriend3", "Frame1", 240, 1365, 855, 255},
+                                               {"LabelFriend4", "Frame1", 240, 1725, 855, 255},
+                                               {"LabelFriend5", "Frame1", 240, 2085, 855, 255},
+                                               {"TextFriend1", "Frame1", 1080, 600, 2415, 285},
+                                               {"TextFriend2", "Frame1", 1080, 960, 2415, 285},
+                                               {"TextFriend3", "Frame1", 1080, 1320, 2415, 285},
+                                               {"TextFriend4", "Frame1", 1080, 1680, 2415, 285},
+                                               {"TextFriend5", "Frame1", 1080, 2040, 2415, 285},
+                                               {"ImageEmail", "Frame1", 3840, 720, 1350, 1245},
+                                               {"LabelMess", "Frame1", 240, 2520, 1935, 255},
+                                               {"LabelFirstName", "Frame1", 240, 2895, 855, 255},
+                                               {"TextFirstName", "Frame1", 1200, 2880, 3975, 285},
+                                               {"LabelSubject", "Frame1", 240, 3270, 735, 255},
+                                               {"TextSubject", "Frame1", 1200, 3240, 3975, 285},
+                                               {"LabelMessage", "Frame1", 240, 3600, 855, 255},
+                                               {"TextMessage", "Frame1", 1200, 3600, 3975, 1245},
+                                               {"LabelYourEmail", "Frame1", 240, 4950, 855, 255},
+                                               {"TextYourEmail", "Frame1", 1200, 4920, 3975, 285},
+                                               {"CommandSubmit", "", 4680, 6480, 1095, 375},
+                                               {"CommandNeverShow", "", 240, 6480, 1335, 375},
+                                               {"LabelSubmit", "", 1800, 6480, 2775, 495},
+                                           });
+}
+
+TEST(FrmEmail, EveryCaptionShowsItsWholeText) {
+    Form f;
+    testing_support::ExpectLabelsShowTheirWholeText(*f.form, platform::kFormFontFamily, 2);
+    testing_support::ExpectButtonAndFrameCaptionsFit(*f.form, 2);
 }
 
 TEST(FrmEmail, ASecondSubmitAfterSuccessDoesNothing) {

@@ -1,10 +1,13 @@
-// The settings dialog: loading with and without usable settings, the pot buttons, Close with
-// five, six or seven balls, closing by the window, and the two links.
+// The settings dialog: its controls' places and captions, loading with and without usable
+// settings, the highest-ball list, the pot buttons, Close with five, six or seven balls and with a
+// settings file that cannot be written, closing by the window, and the two links.
 #include "settings_dialog/frm_settings.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,10 +15,15 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "host/settings_file.h"
 #include "platform/fake_platform.h"
+#include "platform/twips_layout.h"
+#include "tests/support/form_layout.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -81,6 +89,25 @@ class SettingsDialogTest : public ::testing::Test {
         }
     }
 
+    // Picks the list entry `text` as a user does with the keyboard: Home, then Down.
+    void PickHighestBall(const QString& text) {
+        QComboBox* list = dialog->ComboMax;
+        const int target = list->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        PressKey(list, Qt::Key_Home);
+        for (int i = 0; i < target; ++i) {
+            PressKey(list, Qt::Key_Down);
+        }
+        ASSERT_EQ(list->currentText(), text);
+    }
+
+    static void PressKey(QWidget* widget, Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+
     std::vector<std::string> Writes() const {
         std::vector<std::string> writes;
         for (const std::string& call : fake.calls()) {
@@ -142,10 +169,47 @@ TEST_F(SettingsDialogTest, AHighestBallOf55HidesAndUnticksTheBallsAbove) {
     EXPECT_EQ(VisibleBalls(), 55);
     EXPECT_EQ(Ticked(), (std::vector<int>{3, 10, 20}));
     // Choosing 59 again shows them, unticked.
-    d.ComboMax->setCurrentIndex(0);
-    d.ComboMax_Click();
+    PickHighestBall("59");
     EXPECT_EQ(VisibleBalls(), 59);
     EXPECT_EQ(Ticked(), (std::vector<int>{3, 10, 20}));
+}
+
+TEST_F(SettingsDialogTest, PickingInTheHighestBallListHidesAndUnticksTheBallsAbove) {
+    WriteSettings("59", "5000", {"1", "20", "50", "51", "58", "59"});
+    auto& d = Open();
+    struct Case {
+        const char* entry;
+        int visible;
+        std::vector<int> ticked;
+    };
+    for (const Case& c : {Case{"57", 57, {1, 20, 50, 51}}, Case{"50", 50, {1, 20, 50}},
+                          Case{"52", 52, {1, 20, 50}}}) {
+        PickHighestBall(c.entry);
+        EXPECT_EQ(VisibleBalls(), c.visible) << c.entry;
+        EXPECT_EQ(Ticked(), c.ticked) << c.entry;
+        EXPECT_EQ(host::g_MaxText, c.entry);
+        EXPECT_TRUE(d.Check[static_cast<size_t>(c.visible - 1)]->isVisibleTo(&d)) << c.entry;
+        EXPECT_FALSE(d.Check[static_cast<size_t>(c.visible)]->isVisibleTo(&d)) << c.entry;
+    }
+}
+
+TEST_F(SettingsDialogTest, ExtremeStoredNumbersTickNothingAndFallBack) {
+    // The lowest and highest 32-bit numbers and beyond: none names a ball, and a highest ball
+    // or pot out of range falls back like any other unusable value.
+    const std::vector<std::string> balls = {"-2147483648", "2147483647", "-2147483649",
+                                            "2147483648",  "-1e300",     "0"};
+    for (const char* max : {"-2147483648", "2147483647", "-32768", "32767", "1e300"}) {
+        WriteSettings(max, "-2147483648", balls);
+        auto& d = Open();
+        EXPECT_TRUE(Ticked().empty()) << max;
+        EXPECT_EQ(d.ComboMax->currentText(), "59") << max;
+        EXPECT_EQ(host::g_MoneyText, "10000") << max;
+    }
+    WriteSettings("59", "-2147483648", balls);
+    auto& d = Open();
+    EXPECT_TRUE(Ticked().empty());
+    d.CommandAddMoney->click();
+    EXPECT_EQ(host::g_MoneyText, "-2147478648");
 }
 
 TEST_F(SettingsDialogTest, AHighestBallOutsideTheListFallsBackTo59AndANewPot) {
@@ -233,8 +297,7 @@ TEST_F(SettingsDialogTest, CloseWithSixBallsWritesEverythingInOrderAndEnds) {
     WriteSettings("59", "5000");
     auto& d = Open();
     Tick({58, 3, 17, 44, 9, 30});
-    d.ComboMax->setCurrentIndex(1);  // "58"
-    d.ComboMax_Click();
+    PickHighestBall("58");
     d.CommandAddMoney->click();
     d.CheckSoundPick->setChecked(false);
     d.CheckSoundWin->setChecked(true);
@@ -259,6 +322,93 @@ TEST_F(SettingsDialogTest, CloseWithSixBallsWritesEverythingInOrderAndEnds) {
     EXPECT_EQ(value, "58");
     host::ReadSetting("lucky", "games", value, IniPath());
     EXPECT_EQ(value, "1234") << "other values stay";
+}
+
+TEST_F(SettingsDialogTest, ASaveThatFailsIsToldWithItsReasonAndTheDialogStaysOpen) {
+    struct Case {
+        const char* what;
+        int error;
+    };
+    for (Case c : {Case{"the settings file is a folder", EISDIR},
+                   Case{"the program folder is gone", ENOENT}}) {
+        WriteSettings("59", "5000");
+        auto& d = Open();
+        Tick({1, 2, 3, 4, 5, 6});
+        std::string path = IniPath();
+        if (c.error == EISDIR) {
+            std::filesystem::remove(path);
+            std::filesystem::create_directory(path);
+        } else {
+            fake.SetProgramFolder(folder.File("gone"));
+            path = folder.File("gone/vexolottery.ini");
+        }
+        fake.ClearCalls();
+        fake.ResetEnding();
+        d.CmdClose->click();
+        const std::string reason = path + ": " + std::strerror(c.error);
+        EXPECT_EQ(Messages(),
+                  std::vector<std::string>{"MessageBox(The settings could not be saved: " + reason +
+                                           ", Grindle, 48)"})
+            << c.what;
+        EXPECT_EQ(Writes().size(), 1u) << c.what << ": the first failure ends the saving";
+        EXPECT_TRUE(d.isVisible()) << c.what;
+        EXPECT_FALSE(fake.ProcessEnding()) << c.what;
+        EXPECT_EQ(Ticked(), (std::vector<int>{1, 2, 3, 4, 5, 6})) << c.what;
+        if (c.error == EISDIR) {
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+            std::filesystem::remove(path);
+        }
+        fake.SetProgramFolder(folder.path());
+    }
+}
+
+TEST_F(SettingsDialogTest, EveryControlStandsAtItsPlace) {
+    auto& d = Open();
+    EXPECT_EQ(d.size(), QSize(7755 / 15, 5775 / 15));
+    std::vector<testing_support::ControlPlace> places = {
+        {"Image1", "", 120, 120, 3885, 4710},
+        {"FrameLucky", "", 4200, 80, 3375, 1455},
+        {"LabelLuckyDesc", "FrameLucky", 120, 240, 3135, 495},  // 375 held two lines too tightly
+        {"LuckyLabel", "FrameLucky", 120, 840, 3135, 240},
+        {"GameLabel", "FrameLucky", 120, 1080, 3135, 255},
+        {"FrameMax", "", 4200, 1680, 3375, 1215},
+        {"LabelMax", "FrameMax", 120, 240, 3135, 495},
+        {"ComboMax", "FrameMax", 840, 720, 1695, 315},
+        {"FrameMoney", "", 4200, 3000, 3375, 1815},
+        {"LabelMoney", "FrameMoney", 120, 240, 3135, 495},
+        {"TextMoney", "FrameMoney", 240, 840, 1455, 325},
+        {"CommandAddMoney", "FrameMoney", 1800, 820, 1335, 375},
+        {"Command1", "FrameMoney", 720, 1320, 1935, 375},
+        {"CheckSoundPick", "", 4320, 4920, 1935, 375},
+        {"CheckSoundWin", "", 4320, 5280, 1935, 375},
+        {"CmdWebsite", "", 120, 4920, 1815, 375},
+        {"CmdFriend", "", 2160, 4920, 1815, 405},
+        {"CmdClose", "", 6480, 5160, 1095, 400},
+    };
+    // The ball of number n: column (n - 1) mod 7, row (n - 1) div 7, 480 twips apart.
+    std::vector<std::string> ball_names;
+    for (int i = 0; i < 59; ++i) {
+        ball_names.push_back("Check" + std::to_string(i));
+    }
+    for (int i = 0; i < 59; ++i) {
+        places.push_back({ball_names[static_cast<size_t>(i)].c_str(), "", 360 + 480 * (i % 7),
+                          240 + 480 * (i / 7), 495, 495});
+    }
+    testing_support::ExpectControlsInPlace(d, places);
+    EXPECT_EQ(d.Check[58]->geometry(), QRect(88, 272, 33, 33));  // ball 59: column 2, row 8
+    QStringList entries;
+    for (int i = 0; i < d.ComboMax->count(); ++i) {
+        entries << d.ComboMax->itemText(i);
+    }
+    EXPECT_EQ(entries.join(' '), "59 58 57 56 55 54 53 52 51 50");
+}
+
+TEST_F(SettingsDialogTest, EveryCaptionShowsItsWholeText) {
+    WriteIni("[lucky]\none=59\ntwo=58\nthree=57\nfour=56\nfive=55\nsix=54\ngames=2147483647\n");
+    auto& d = Open();
+    EXPECT_EQ(d.LuckyLabel->text(), "59 - 58 - 57 - 56 - 55 - 54");
+    testing_support::ExpectLabelsShowTheirWholeText(d, platform::kFormFontFamily, 2);
+    testing_support::ExpectButtonAndFrameCaptionsFit(d, 2);
 }
 
 TEST_F(SettingsDialogTest, ClosingTheWindowSavesNothingAndEnds) {
