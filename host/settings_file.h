@@ -18,8 +18,8 @@ std::string SettingsFilePath();
 void ReadSetting(std::string_view section, std::string_view key, std::string& value,
                  const std::string& path);
 
-// Writes one value to the settings file; the result is ignored by every caller.
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+// Writes one value to the settings file; false when it could not be written.
+bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
 
 // The values as text, one copy per process (the game and the settings dialog each their own).
 extern std::string g_SoundWin;
