@@ -42,6 +42,9 @@ bool DrawIntoForeignWindow(uint64_t window, const Image& picture, int32_t width,
         Pixmap pixmap =
             XCreatePixmap(display, target, w, h, static_cast<unsigned>(attributes.depth));
         GC gc = XCreateGC(display, pixmap, 0, nullptr);
+        // Parts covered by another window cannot be copied: they stay black.
+        XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+        XFillRectangle(display, pixmap, gc, 0, 0, w, h);
         XSetGraphicsExposures(display, gc, False);
         XSetSubwindowMode(display, gc, IncludeInferiors);
         XCopyArea(display, target, pixmap, gc, 0, 0, w, h, 0, 0);
