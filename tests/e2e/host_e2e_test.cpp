@@ -87,6 +87,18 @@ TEST_F(HostEndToEnd, ThePreviewStaysInItsCornerAfterTheProgramEnds) {
     XDestroyWindow(display, window);
 }
 
+TEST_F(HostEndToEnd, ThePreviewAndThePasswordChangeKeepTheirMeaningNextToRoot) {
+    ::Window window = MakeWindow(160, 120);
+    e2e::Process preview(GRINDLE, {"-root", "/p", std::to_string(window)},
+                         {"XSCREENSAVER_WINDOW=" + std::to_string(window)});
+    EXPECT_EQ(preview.Wait(5s), 0) << "a hack never ends on its own";
+    const QImage still = QImage(PREVIEW_PNG).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(PixelAt(window, 75, 60), still.pixel(75, 60) & 0xFFFFFF);
+    e2e::Process password(GRINDLE, {"/a", "4711", "-root"});
+    EXPECT_EQ(password.Wait(5s), 0);
+    XDestroyWindow(display, window);
+}
+
 TEST_F(HostEndToEnd, APreviewWithoutAUsableWindowEndsQuietly) {
     for (std::vector<std::string> args :
          {std::vector<std::string>{"/p"}, {"/p", "0"}, {"/p", "abc"}, {"/p", "123456789"}}) {
