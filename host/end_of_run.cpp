@@ -32,10 +32,15 @@ void EndSaver() {
     }
     HideTaskBar(false);
     StopSound(false);
-    if (RecommendationDue() && IsOnline()) {
-        system.StartProgram(MailerPath());
-        // Set whether or not the start worked, so that a missing mailer is not tried forever.
-        WriteSetting("applic", "appdisplay", "0");
+    // A screen locker's hack leaves the end of the session to the locker: the run is counted,
+    // but the mailer waits for a run of the saver's own.
+    if (RecommendationDue() && !system.PlaysInForeignWindow() && IsOnline()) {
+        // Marked whether or not the start works, so that a missing mailer is not tried forever;
+        // and marked first, because a process that cannot keep the mark would start the mailer
+        // at every end of a run.
+        if (WriteSetting("applic", "appdisplay", "0")) {
+            system.StartProgram(MailerPath());
+        }
     }
     system.EndProcess();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 #include "platform/platform.h"
@@ -82,6 +83,14 @@ void RunSaver() {
     ShowMouse(false);
     if (g_Forms.frmSaver == nullptr) {
         platform::Current().EndProcess();
+        return;
+    }
+    // A run whose pot and statistics cannot be kept says so, and what cannot be written where,
+    // instead of failing later with a message that blames missing files.
+    const std::string problem =
+        platform::Current().SettingsFileProblem(ProgramFolderPath("vexolottery.ini"));
+    if (!problem.empty()) {
+        ShowErrorAndEnd(problem);
         return;
     }
     g_Forms.frmSaver->Load();

@@ -42,8 +42,8 @@ void ReadSetting(std::string_view section, std::string_view key, std::string& va
     value = platform::Current().GetPrivateProfileString(section, key, "", kReadBufferSize, path);
 }
 
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-    platform::Current().WritePrivateProfileString(section, key, value, SettingsFilePath());
+bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
+    return platform::Current().WritePrivateProfileString(section, key, value, SettingsFilePath());
 }
 
 std::string WriteSettingOrReason(std::string_view section, std::string_view key,

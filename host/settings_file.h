@@ -18,8 +18,8 @@ std::string SettingsFilePath();
 void ReadSetting(std::string_view section, std::string_view key, std::string& value,
                  const std::string& path);
 
-// Writes one value to the settings file; the result is ignored by every caller.
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+// Writes one value to the settings file; false when it could not be written.
+bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
 
 // Writes one value like WriteSetting and says why it could not: empty text when it was written,
 // otherwise the settings file's path and the system's reason, for a message to the user.

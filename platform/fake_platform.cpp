@@ -43,7 +43,7 @@ bool FakePlatform::WritePrivateProfileString(std::string_view section, std::stri
                                              std::string_view value, const std::string& path) {
     Record("WritePrivateProfileString(" +
            Join({std::string(section), std::string(key), std::string(value)}) + ")");
-    return profile::Write(section, key, value, path);
+    return !settings_writes_fail && profile::Write(section, key, value, path);
 }
 
 std::optional<Image> FakePlatform::LoadPicture(const std::string& path) {

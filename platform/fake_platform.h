@@ -85,6 +85,8 @@ class FakePlatform : public Platform {
     bool StartProgram(const std::string& path) override;
     bool InternetGetConnectedState() override;
     bool PreviousInstanceRunning() override;
+    bool PlaysInForeignWindow() override { return foreign_window; }
+    std::string SettingsFileProblem(const std::string&) override { return settings_problem; }
     void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
                              int32_t height) override;
     void EndProcess() override;
@@ -120,6 +122,9 @@ class FakePlatform : public Platform {
     bool online = true;
     bool start_program_works = true;
     bool previous_instance = false;
+    bool foreign_window = false;        // plays as a screen locker's hack
+    bool settings_writes_fail = false;  // every settings write fails (the file stays as it is)
+    std::string settings_problem;       // SettingsFileProblem's answer
     // Registry values by "root|sub key|name".
     std::map<std::string, RegistryValue> registry;
     // Runs inside ProcessPendingEvents, once per call (the window events that arrive).

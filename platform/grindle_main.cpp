@@ -1,25 +1,21 @@
 // Grindle, the screen-saver program: the desktop platform, the forms, and the host's Main.
-// Besides the screen-saver command line it understands how XScreenSaver starts a hack
-// ("-root", "-window-id ID"), and started as "grindle-settings" it opens the settings.
+// The command line is understood elsewhere (invocation.h); here every piece is wired together.
 // The process ends by returning from here once the host has told the platform to end.
 #include <QApplication>
 #include <QImage>
-#include <QSocketNotifier>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/frm_saver.h"
 #include "host/screen_saver.h"
-#include "lang/conversions.h"
+#include "platform/foreign_game_window.h"
+#include "platform/invocation.h"
 #include "platform/qt_platform.h"
+#include "platform/quit_signals.h"
+// Xlib last: its macros clash with Qt's names.
 #include "platform/x11_shm_surface.h"
 #include "settings_dialog/frm_settings.h"
 
@@ -69,71 +65,19 @@ class SettingsOnDemand : public host::Form {
     std::unique_ptr<settings_dialog::frmSettings> dialog_;
 };
 
-// How the program was started.
-struct Invocation {
-    std::string command_line;        // for the host: the arguments joined by blanks
-    bool hack = false;               // started as a hack by a screen locker
-    std::optional<uint64_t> window;  // the hack's window; none: the root window
-};
-
-std::optional<uint64_t> WindowNumber(const char* text) {
-    if (text == nullptr || *text == '\0') {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const unsigned long long number = std::strtoull(text, &end, 0);  // "0x1c00003" or decimal
-    if (end == text || *end != '\0' || number == 0) {
-        return std::nullopt;
-    }
-    return number;
-}
-
-Invocation Understand(int argc, char** argv) {
-    Invocation invocation;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string program = argv[0];
-    const std::string name = program.substr(program.find_last_of('/') + 1);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-root" || arg == "--root") {
-            invocation.hack = true;
-            if (!invocation.window) {
-                invocation.window = WindowNumber(std::getenv("XSCREENSAVER_WINDOW"));
-            }
-        } else if ((arg == "-window-id" || arg == "--window-id") && i + 1 < args.size()) {
-            invocation.hack = true;
-            invocation.window = WindowNumber(args[++i].c_str());
-        } else if (arg.rfind("--window-id=", 0) == 0) {
-            invocation.hack = true;
-            invocation.window = WindowNumber(arg.c_str() + 12);
-        }
-    }
-    if (invocation.hack) {
-        invocation.command_line = "/s";
-        return invocation;
-    }
-    for (size_t i = 0; i < args.size(); ++i) {
-        invocation.command_line += (i > 0 ? " " : "") + args[i];
-    }
-    if (name == "grindle-settings" && args.empty()) {
-        invocation.command_line = "/c";
-    }
-    return invocation;
-}
-
-// SIGTERM (a logout, or the screen locker ending its hack) ends the run in order: a byte on a
-// pipe wakes the event loop, which then ends the run as a key press would.
-int g_termination_pipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-    const char byte = 1;
-    (void)!::write(g_termination_pipe[1], &byte, 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Invocation invocation = Understand(argc, argv);
+    const platform::Invocation invocation =
+        platform::UnderstandCommandLine(std::vector<std::string>(argv, argv + argc));
+    if (!invocation.error.empty()) {
+        std::fprintf(stderr, "%s\n", invocation.error.c_str());
+        return 2;
+    }
+    // A run (a hack's too) ends in order on SIGTERM, SIGINT and SIGHUP, from the first moment:
+    // a request that comes before the event loop runs waits for it.
+    const bool ends_on_signals = invocation.RunsSaver() && platform::QuitSignals::Catch();
+
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the host decides when the process ends
     platform::QtPlatform desktop;
@@ -141,10 +85,18 @@ int main(int argc, char** argv) {
     if (invocation.hack) {
         Display* display = platform::X11Display();
         if (display == nullptr) {
+            std::fprintf(stderr, "Grindle: a hack needs an X display.\n");
             return 1;
         }
-        desktop.UseForeignWindow(invocation.window ? *invocation.window
-                                                   : DefaultRootWindow(display));
+        const uint64_t window = invocation.window ? *invocation.window : DefaultRootWindow(display);
+        int32_t width = 0, height = 0;
+        if (!platform::ForeignGameWindow::SizeOf(window, width, height)) {
+            // Nothing to play in and no one to answer a box: the locker's log gets the reason.
+            std::fprintf(stderr, "Grindle: window 0x%llx does not exist.\n",
+                         static_cast<unsigned long long>(window));
+            return 1;
+        }
+        desktop.UseForeignWindow(window);
     }
 
     game::frmSaver saver(
@@ -156,22 +108,15 @@ int main(int argc, char** argv) {
     forms.frmSettings = &settings;
     forms.frmPreview = &preview;
 
-    const std::string mode = vb::UCase(vb::Trim(invocation.command_line)).substr(0, 2);
-    std::unique_ptr<QSocketNotifier> termination;
-    if (mode != "/C" && mode != "/P" && mode != "/A" &&
-        ::pipe2(g_termination_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        termination =
-            std::make_unique<QSocketNotifier>(g_termination_pipe[0], QSocketNotifier::Read);
-        QObject::connect(termination.get(), &QSocketNotifier::activated, [&saver] {
-            char byte = 0;
-            while (::read(g_termination_pipe[0], &byte, 1) > 0) {
+    std::unique_ptr<platform::QuitSignals> quit_signals;
+    if (ends_on_signals) {
+        quit_signals = std::make_unique<platform::QuitSignals>([&desktop, &saver] {
+            // A message box that waits is closed as if answered: what follows it ends the run.
+            // Otherwise the run ends as a key press would, statistics first.
+            if (!desktop.AbandonMessageBox()) {
+                saver.Terminate();
             }
-            saver.Terminate();
         });
-        struct sigaction action {};
-        action.sa_handler = OnTerminate;
-        ::sigemptyset(&action.sa_mask);
-        ::sigaction(SIGTERM, &action, nullptr);
     }
 
     host::Main(invocation.command_line, forms);

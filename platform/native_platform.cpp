@@ -73,20 +73,53 @@ bool NativePlatform::WritePrivateProfileString(std::string_view section, std::st
     return profile::Write(section, key, value, path);
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+// Whether the user can replace the file at `path`: its folder is writable, and so is the file
+// if it exists (the writer replaces the whole file).
+bool Replaceable(const std::string& path) {
+    return ::access(FolderOf(path).c_str(), W_OK) == 0 &&
+           (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0);
+}
+
+}  // namespace
+
 std::string NativePlatform::SettingsFileFor(const std::string& installed_path) {
-    const size_t slash = installed_path.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : installed_path.substr(0, slash + 1);
-    // The file stays where it is installed when the user can replace it there (the folder is
-    // writable, and so is the file if it exists). Otherwise every pot and statistic would be lost.
-    const bool replaceable =
-        ::access(folder.c_str(), W_OK) == 0 && (::access(installed_path.c_str(), F_OK) != 0 ||
-                                                ::access(installed_path.c_str(), W_OK) == 0);
-    if (replaceable) {
+    // The file stays where it is installed when the user can replace it there. Otherwise every
+    // pot and statistic would be lost.
+    if (Replaceable(installed_path)) {
         return installed_path;
     }
     const std::string user = UserSettingsFile(installed_path);
-    return user.empty() ? installed_path : user;
+    // Without a copy of the user's own the installed values are still read; nothing is kept.
+    std::error_code error;
+    return user.empty() || !std::filesystem::exists(user, error) ? installed_path : user;
+}
+
+std::string NativePlatform::SettingsFileProblem(const std::string& installed_path) {
+    if (Replaceable(installed_path)) {
+        return "";
+    }
+    const std::string user = UserSettingsFile(installed_path);
+    if (!user.empty() && Replaceable(user)) {
+        return "";
+    }
+    const size_t slash = installed_path.find_last_of('/');
+    const std::string name =
+        slash == std::string::npos ? installed_path : installed_path.substr(slash + 1);
+    std::string message = "The pot and the statistics cannot be saved: the settings file " + name +
+                          " cannot be written in the program's folder " + FolderOf(installed_path);
+    if (user.empty()) {
+        message += ", and there is no configuration folder for it ($HOME is not set).";
+    } else {
+        message += " nor in your configuration folder " + FolderOf(user) + ".";
+    }
+    return message + " Make one of them writable for you and start the screen saver again.";
 }
 
 std::string UserSettingsFile(const std::string& installed_path) {
@@ -155,17 +188,21 @@ bool NativePlatform::PreviousInstanceRunning() {
     if (run_lock_ >= 0) {
         return false;  // this process holds the marker already
     }
-    // A lock on a file in the user's runtime folder: the system drops it when the process
+    // A lock on a file in a folder of the user's own: the system drops it when the process
     // ends in any way, so a crashed run never blocks the next one.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = (runtime != nullptr && *runtime != '\0')
-                             ? std::string(runtime)
-                             : "/tmp/grindle-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);
-    std::string path = folder + "/grindle-run.lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const std::string folder = RunMarkerFolder(ProcessEnvironment, "/tmp");
+    if (folder.empty()) {
+        std::fprintf(stderr,
+                     "Grindle: no private folder for the marker of a running saver (neither "
+                     "$XDG_RUNTIME_DIR, /tmp/grindle-%u nor ~/.cache/grindle is yours alone); "
+                     "running without it.\n",
+                     static_cast<unsigned>(::getuid()));
         return false;  // without a marker, run rather than refuse
+    }
+    const std::string path = folder + "/grindle-run.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -173,6 +210,43 @@ bool NativePlatform::PreviousInstanceRunning() {
     }
     run_lock_ = fd;
     return false;
+}
+
+bool OwnedAndPrivate(const std::string& folder) {
+    struct stat status {};
+    return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string RunMarkerFolder(const EnvironmentLookup& environment, const std::string& temp_root) {
+    auto absolute = [&](const char* name) {
+        const std::optional<std::string> value = environment(name);
+        return value && !value->empty() && (*value)[0] == '/' ? *value : std::string();
+    };
+    // A folder someone else made, or may write to, could hold a lock of theirs that would keep
+    // the saver from ever starting: only a folder of the user's alone is trusted.
+    std::vector<std::string> candidates;
+    const std::string runtime = absolute("XDG_RUNTIME_DIR");
+    if (!runtime.empty()) {
+        candidates.push_back(runtime);  // the session's own: never made here
+    }
+    candidates.push_back(temp_root + "/grindle-" + std::to_string(::getuid()));
+    if (std::string cache = absolute("XDG_CACHE_HOME"); !cache.empty()) {
+        candidates.push_back(cache + "/grindle");
+    } else if (std::string home = absolute("HOME"); !home.empty()) {
+        candidates.push_back(home + "/.cache/grindle");
+    }
+    for (const std::string& folder : candidates) {
+        if (folder != runtime) {
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
+            ::mkdir(folder.c_str(), 0700);
+        }
+        if (OwnedAndPrivate(folder)) {
+            return folder;
+        }
+    }
+    return "";
 }
 
 bool HasNetworkRoute() {

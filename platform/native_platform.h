@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -25,6 +26,7 @@ class NativePlatform : public Platform {
                                    std::string_view value, const std::string& path) override;
     std::optional<Image> LoadPicture(const std::string& path) override;
     std::string SettingsFileFor(const std::string& installed_path) override;
+    std::string SettingsFileProblem(const std::string& installed_path) override;
     std::string FindFile(const std::string& folder, const std::string& name) override;
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents&) override { return nullptr; }
 
@@ -60,6 +62,14 @@ bool HasNetworkRoute();
 // ~/.config/grindle, seeded from `installed_path` when it does not exist yet. Empty text when
 // there is no home to put it in.
 std::string UserSettingsFile(const std::string& installed_path);
+
+// The folder for the marker of a running saver: the first of $XDG_RUNTIME_DIR,
+// `temp_root`/grindle-<uid> and the user's cache folder that is a real folder owned by this
+// user and writable by no one else (the last two are made when missing). Empty text when none is.
+std::string RunMarkerFolder(const EnvironmentLookup& environment, const std::string& temp_root);
+
+// Whether `folder` is a folder (not a link) of this user that no one else can write to.
+bool OwnedAndPrivate(const std::string& folder);
 
 // The actual name of `name` in `folder`, found without regard to case, exact name first.
 std::string FindFileIn(const std::string& folder, const std::string& name);

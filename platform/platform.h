@@ -101,6 +101,10 @@ class Platform {
         return installed_path;
     }
 
+    // Why the settings file for `installed_path` cannot be kept: a message for the user that
+    // names what cannot be written and where; empty text when it can be written.
+    virtual std::string SettingsFileProblem(const std::string& /*installed_path*/) { return ""; }
+
     // Decodes the picture file at `path` (a Windows bitmap); nothing when it is missing or
     // not a readable picture.
     virtual std::optional<Image> LoadPicture(const std::string& path) = 0;
@@ -177,6 +181,10 @@ class Platform {
 
     // Whether the computer is on line (InternetGetConnectedState).
     virtual bool InternetGetConnectedState() = 0;
+
+    // Whether the run plays inside a window that another program owns (a screen locker's
+    // hack). That program owns the end of the session: the run starts nothing when it ends.
+    virtual bool PlaysInForeignWindow() { return false; }
 
     // Whether another instance of this program already runs in run mode. The first caller
     // holds the run-mode marker from then on, until the process ends.

@@ -18,6 +18,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace platform {
 
 std::function<int(const std::string&, const std::string&, uint32_t)> QtPlatform::message_box_hook;
@@ -85,6 +87,8 @@ int32_t QtPlatform::ShowCursor(bool show) {
 }
 
 int QtPlatform::MessageBox(const std::string& text, const std::string& title, uint32_t style) {
+    // The text goes to standard error as well: a session's log keeps what the user was told.
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     if (message_box_hook) {
         return message_box_hook(text, title, style);
     }
@@ -95,8 +99,18 @@ int QtPlatform::MessageBox(const std::string& text, const std::string& title, ui
                                                                    : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    open_box_ = &box;
     box.exec();
+    open_box_ = nullptr;
     return IDOK;
+}
+
+bool QtPlatform::AbandonMessageBox() {
+    if (open_box_ == nullptr) {
+        return false;
+    }
+    open_box_->done(QMessageBox::Ok);
+    return true;
 }
 
 int32_t QtPlatform::WaveOutDeviceCount() {

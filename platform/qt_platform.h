@@ -12,6 +12,7 @@
 
 #include "platform/native_platform.h"
 
+class QMessageBox;
 class QSoundEffect;
 
 namespace platform {
@@ -45,6 +46,11 @@ class QtPlatform : public NativePlatform {
     // well, but only the first one writes the settings file.
     void UseForeignWindow(uint64_t window);
     bool UsesForeignWindow() const { return foreign_window_ != 0; }
+    bool PlaysInForeignWindow() override { return UsesForeignWindow(); }
+
+    // Closes the message box that waits for an answer, as if it had been answered: the code
+    // that showed it then goes on. False when no box is up.
+    bool AbandonMessageBox();
 
     // Replaces the message box (tests record messages instead of showing them).
     static std::function<int(const std::string& text, const std::string& title, uint32_t style)>
@@ -60,6 +66,7 @@ class QtPlatform : public NativePlatform {
     int32_t foreign_width_ = 0;
     int32_t foreign_height_ = 0;
     bool settings_read_only_ = false;
+    QMessageBox* open_box_ = nullptr;  // the box that waits for an answer, if any
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// Drawing into another program's window with Xlib: the picture becomes the window's
-// background, which the X server keeps after this process has gone and repaints on exposure.
+// Drawing into another program's window with Xlib: the picture goes into the window's
+// top-left corner and into its background, which the X server keeps after this process has
+// gone and repaints on exposure; the rest of the background is what the window showed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -30,17 +31,23 @@ bool DrawIntoForeignWindow(uint64_t window, const Image& picture, int32_t width,
     XWindowAttributes attributes{};
     bool drawn = false;
     if (XGetWindowAttributes(display, static_cast<::Window>(window), &attributes) != 0 &&
-        attributes.width > 0 && attributes.height > 0 &&
+        attributes.map_state == IsViewable && attributes.width > 0 && attributes.height > 0 &&
         (attributes.depth == 24 || attributes.depth == 32) &&
         attributes.visual->c_class == TrueColor) {
         const ::Window target = static_cast<::Window>(window);
         const unsigned w = static_cast<unsigned>(attributes.width);
         const unsigned h = static_cast<unsigned>(attributes.height);
+        // The new background starts as what the window shows now, so that everything beyond
+        // the picture stays as the host drew it, also when the window is exposed again.
         Pixmap pixmap =
             XCreatePixmap(display, target, w, h, static_cast<unsigned>(attributes.depth));
         GC gc = XCreateGC(display, pixmap, 0, nullptr);
+        // Parts covered by another window cannot be copied: they stay black.
         XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
         XFillRectangle(display, pixmap, gc, 0, 0, w, h);
+        XSetGraphicsExposures(display, gc, False);
+        XSetSubwindowMode(display, gc, IncludeInferiors);
+        XCopyArea(display, target, pixmap, gc, 0, 0, w, h, 0, 0);
         const int cw = std::min({width, picture.width, attributes.width});
         const int ch = std::min({height, picture.height, attributes.height});
         if (cw > 0 && ch > 0) {
@@ -64,7 +71,11 @@ bool DrawIntoForeignWindow(uint64_t window, const Image& picture, int32_t width,
             }
         }
         XSetWindowBackgroundPixmap(display, target, pixmap);
-        XClearWindow(display, target);
+        // Only the picture's corner is drawn now; the rest of the window already shows itself.
+        if (cw > 0 && ch > 0) {
+            XClearArea(display, target, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch),
+                       False);
+        }
         XFreeGC(display, gc);
         XFreePixmap(display, pixmap);  // the window keeps its own reference
         XSync(display, False);

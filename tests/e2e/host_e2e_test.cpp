@@ -17,7 +17,13 @@ using namespace std::chrono_literals;
 class HostEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
+        // The server resets when its last client leaves: a first attempt may come too early.
+        for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (display == nullptr) {
+                std::this_thread::sleep_for(20ms);
+            }
+        }
         if (display == nullptr) {
             GTEST_SKIP() << "no X display";
         }
@@ -51,24 +57,45 @@ class HostEndToEnd : public ::testing::Test {
     Display* display = nullptr;
 };
 
-TEST_F(HostEndToEnd, ThePreviewStaysInItsWindowAfterTheProgramEnds) {
-    ::Window window = MakeWindow(160, 120);
+TEST_F(HostEndToEnd, ThePreviewStaysInItsCornerAfterTheProgramEnds) {
+    // Larger than the picture, so that the rest of the host's window can be seen.
+    ::Window window = MakeWindow(320, 240);
     e2e::Process grindle(GRINDLE, {"/p", std::to_string(window)});
     ASSERT_EQ(grindle.Wait(15s), 0);
 
-    // Cover and uncover the window: the server repaints it from the picture left behind.
+    const QImage still = QImage(PREVIEW_PNG).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(still.width(), 151);
+    ASSERT_EQ(still.height(), 119);
+    auto check = [&](const char* when) {
+        for (auto [x, y] : {std::pair{5, 5}, {75, 60}, {150, 118}, {40, 100}}) {
+            EXPECT_EQ(PixelAt(window, x, y), still.pixel(x, y) & 0xFFFFFF)
+                << when << ": " << x << "," << y;
+        }
+        for (auto [x, y] : {std::pair{151, 60}, {155, 60}, {75, 119}, {200, 200}, {319, 0}}) {
+            EXPECT_EQ(PixelAt(window, x, y), 0xFFFFFFu)
+                << when << ": the host's white beyond the picture at " << x << "," << y;
+        }
+    };
+    check("drawn");
+    // Cover and uncover the window: the server repaints it from the background left behind.
     XUnmapWindow(display, window);
     XSync(display, False);
     XMapWindow(display, window);
     XSync(display, False);
     std::this_thread::sleep_for(100ms);
+    check("exposed again");
+    XDestroyWindow(display, window);
+}
 
+TEST_F(HostEndToEnd, ThePreviewAndThePasswordChangeKeepTheirMeaningNextToRoot) {
+    ::Window window = MakeWindow(160, 120);
+    e2e::Process preview(GRINDLE, {"-root", "/p", std::to_string(window)},
+                         {"XSCREENSAVER_WINDOW=" + std::to_string(window)});
+    EXPECT_EQ(preview.Wait(5s), 0) << "a hack never ends on its own";
     const QImage still = QImage(PREVIEW_PNG).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(still.width(), 151);
-    for (auto [x, y] : {std::pair{5, 5}, {75, 60}, {150, 118}, {40, 100}}) {
-        EXPECT_EQ(PixelAt(window, x, y), still.pixel(x, y) & 0xFFFFFF) << x << "," << y;
-    }
-    EXPECT_EQ(PixelAt(window, 155, 60), 0u) << "beyond the picture";
+    EXPECT_EQ(PixelAt(window, 75, 60), still.pixel(75, 60) & 0xFFFFFF);
+    e2e::Process password(GRINDLE, {"/a", "4711", "-root"});
+    EXPECT_EQ(password.Wait(5s), 0);
     XDestroyWindow(display, window);
 }
 

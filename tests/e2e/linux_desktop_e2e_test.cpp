@@ -1,7 +1,10 @@
 // Grindle at home on a Linux desktop, end to end: installed under a prefix, played as an
-// XScreenSaver hack inside a window made here, ended by SIGTERM; on two monitors; and from a
-// program folder its user cannot write.
+// XScreenSaver hack inside a window made here, ended by SIGTERM; on two monitors; from a
+// program folder its user cannot write; against another user's lock; and with nowhere to
+// write its settings.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QImage>
@@ -242,6 +245,76 @@ TEST_F(InstalledGrindle, AProgramFolderTheUserCannotWriteKeepsThePotInTheConfigF
     run();
     EXPECT_NE(ReadWholeFile(user_file).find("money= 777\n"), std::string::npos)
         << ReadWholeFile(user_file);
+    EXPECT_EQ(ReadWholeFile(Path("lib/grindle/vexolottery.ini")), kFirstSettings);
+}
+
+// The user "nobody" with a home of the test's own; the runs below need root to make them.
+class AsAnotherUser : public InstalledGrindle {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to run the program as another user";
+        }
+        InstalledGrindle::SetUp();
+        ::chmod(home.path().c_str(), 0755);
+        ::chmod(prefix_->path().c_str(), 0755);  // the install belongs to root
+    }
+    // Starts bin/grindle as nobody on `x`, its standard error going to the file errors.
+    std::unique_ptr<e2e::Process> Start(const OwnXServer& x, const std::string& config_home) {
+        return std::make_unique<e2e::Process>(
+            "/usr/bin/setpriv",
+            std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                     Path("bin/grindle"), "/s"},
+            std::vector<std::string>{"DISPLAY=" + x.name(), "HOME=" + home.path(),
+                                     "XDG_CONFIG_HOME=" + config_home,
+                                     "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME="},
+            errors.File("errors"));
+    }
+
+    testing_support::TempFolder home;
+    testing_support::TempFolder errors;
+};
+
+TEST_F(AsAnotherUser, ALockHeldInAFolderSomeoneElseMadeCannotKeepTheSaverFromStarting) {
+    OwnXServer x({"1024x768x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
+    // Another user (root here) made nobody's folder in /tmp first, for all to write, and holds
+    // a lock on the marker in it.
+    const std::string hostile = "/tmp/grindle-65534";
+    fs::remove_all(hostile);
+    ASSERT_TRUE(fs::create_directory(hostile));
+    ::chmod(hostile.c_str(), 0777);
+    const std::string marker = hostile + "/grindle-run.lock";
+    const int held = ::open(marker.c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(held, 0);
+    ::fchmod(held, 0666);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    auto grindle = Start(x, "");
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(grindle->Running())
+        << "the saver gave up: " << ReadWholeFile(errors.File("errors"));
+    EXPECT_LT(Terminate(*grindle), 1000ms);
+    EXPECT_TRUE(fs::exists(home.File(".cache/grindle/grindle-run.lock")))
+        << "the marker went to a folder of the user's own";
+    ::close(held);
+    fs::remove_all(hostile);
+}
+
+TEST_F(AsAnotherUser, SettingsThatCannotBeWrittenAnywhereAreNamedWithTheirPlaces) {
+    OwnXServer x({"1024x768x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    // Neither the installed folder nor the home (root's, not nobody's) can be written.
+    auto grindle = Start(x, "");
+    std::this_thread::sleep_for(2s);
+    const std::string said = ReadWholeFile(errors.File("errors"));
+    EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+    EXPECT_NE(said.find(Path("lib/grindle/")), std::string::npos) << said;
+    EXPECT_NE(said.find(home.File(".config/grindle/")), std::string::npos) << said;
+    EXPECT_EQ(said.find("missing"), std::string::npos) << said;
+    EXPECT_TRUE(grindle->Running()) << "the message waits for the user";
+    EXPECT_LT(Terminate(*grindle), 1000ms);
     EXPECT_EQ(ReadWholeFile(Path("lib/grindle/vexolottery.ini")), kFirstSettings);
 }
 

@@ -1,6 +1,7 @@
 // Starts the real programs for end-to-end tests and waits for them with a time limit.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,9 +18,10 @@ namespace e2e {
 
 class Process {
   public:
-    // Starts `program` with `args`; `env` entries ("NAME=value") are added to the environment.
+    // Starts `program` with `args`; `env` entries ("NAME=value") are added to the environment
+    // (before the inherited ones, so they win). Standard error goes to `error_file` if given.
     Process(const std::string& program, const std::vector<std::string>& args,
-            const std::vector<std::string>& env = {}) {
+            const std::vector<std::string>& env = {}, const std::string& error_file = "") {
         std::vector<std::string> all = {program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -36,10 +38,17 @@ class Process {
             envp.push_back(entry.data());
         }
         envp.push_back(nullptr);
-        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) !=
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!error_file.empty()) {
+            ::posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) !=
             0) {
             pid_ = -1;
         }
+        ::posix_spawn_file_actions_destroy(&actions);
     }
     ~Process() {
         if (pid_ > 0 && !exited_) {

@@ -109,6 +109,10 @@ TEST_F(EndOfRunTest, TheRunCounterDecidesWhenTheMailerStarts) {
         {"mailer missing", "5", "5", "1", true, false, "5", "0", true},
         {"display with blanks", "2", "5", " 1 ", true, true, "3", "1", false},
         {"display 01", "2", "5", "01", true, true, "2", "01", false},
+        {"counter 2.5 rounds to 2", "2.5", "3", "1", true, true, "3", "1", false},
+        {"counter 3.5 rounds to 4", "3.5", "4", "1", true, true, "3.5", "0", true},
+        {"counter 40000 overflows", "40000", "50000", "1", true, true, "40000", "0", true},
+        {"mark 40000 overflows", "2", "40000", "1", true, true, "2", "0", true},
     };
     for (const Case& c : cases) {
         Applic(c.current, c.alert, c.display);
@@ -123,6 +127,34 @@ TEST_F(EndOfRunTest, TheRunCounterDecidesWhenTheMailerStarts) {
             std::find(fake.calls().begin(), fake.calls().end(),
                       "StartProgram(" + folder.path() + "/GrindleEmail)") != fake.calls().end();
         EXPECT_EQ(started, c.mailer_started) << c.what;
+        EXPECT_TRUE(fake.ProcessEnding()) << c.what;
+    }
+}
+
+// The mailer starts only in a process that may end the session and can keep the mark.
+TEST_F(EndOfRunTest, AHackOrAProcessThatCannotWriteNeverStartsTheMailer) {
+    struct Case {
+        const char* what;
+        bool hack, writes_fail;
+        const char *current, *current_after, *display_after;
+    };
+    const Case cases[] = {
+        {"hack, counting", true, false, "2", "3", "1"},
+        {"hack, due", true, false, "5", "5", "1"},
+        {"settings not writable, due", false, true, "5", "5", "1"},
+    };
+    for (const Case& c : cases) {
+        Applic(c.current, "5", "1");
+        fake.foreign_window = c.hack;
+        fake.settings_writes_fail = c.writes_fail;
+        fake.ClearCalls();
+        fake.ResetEnding();
+        host::EndSaver();
+        EXPECT_EQ(Setting("appcurrent"), c.current_after) << c.what;
+        EXPECT_EQ(Setting("appdisplay"), c.display_after) << c.what;
+        for (const std::string& call : fake.calls()) {
+            EXPECT_EQ(call.rfind("StartProgram", 0), std::string::npos) << c.what;
+        }
         EXPECT_TRUE(fake.ProcessEnding()) << c.what;
     }
 }

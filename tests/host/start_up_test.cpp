@@ -84,6 +84,14 @@ TEST_F(StartUpTest, RunModeHidesTheCursorThenLoadsTheGame) {
     EXPECT_FALSE(host::g_SoundOn);
 }
 
+TEST_F(StartUpTest, ARunWhoseSettingsCannotBeKeptSaysSoInsteadOfPlaying) {
+    fake.settings_problem = "vexolottery.ini cannot be written in /opt/grindle/ nor in /home/u/";
+    std::vector<std::string> calls = CallsAfterStart("/s");
+    EXPECT_TRUE(Has(calls, "MessageBox(" + fake.settings_problem + ", Grindle, 48)"));
+    EXPECT_FALSE(Has(calls, "frmSaver.Load"));
+    EXPECT_EQ(calls.back(), "EndProcess()");
+}
+
 TEST_F(StartUpTest, ASecondRunEndsAtOnceWithoutAWindow) {
     fake.previous_instance = true;
     std::vector<std::string> calls = CallsAfterStart("/s");
