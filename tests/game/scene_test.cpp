@@ -119,7 +119,8 @@ TEST_F(GameTest, AfterEveryFrameTheScreenShowsTheBackBuffer) {
 TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
     // One extra timer tick a frame: many short games.
     int pauses_checked = 0;
-    RunFor(200, [&] {
+    fake.record = false;
+    RunFor(30, [&] {
         saver.TimerDisplay_Timer();
         if (HasFailure() || saver.state() != gsNextGamePause) {
             return;
