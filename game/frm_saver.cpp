@@ -132,8 +132,10 @@ void frmSaver::SetUpScene() {
     m_DrumRight = vb::AddLng(MX(), layout::kDrumRight);
     m_DrumBottom = vb::AddLng(MY(), layout::kDrumBottom);
 
-    // 9. The balls: 1 to 25 start in the machine, stacked at the screen's centre.
-    for (int16_t n = 1; n <= max_number; ++n) {
+    // 9. The balls: 1 to 25 start in the machine, stacked at the screen's centre. The counter
+    // is 16 bits wide: with a highest ball of 32767 its step past the last ball overflows,
+    // which fails the set-up like any other number out of range.
+    for (int16_t n = 1; n <= max_number; n = vb::AddInt(n, 1)) {
         LoadSheet(m_BallSheet, data + std::to_string(n) + ".bmp", 1, 1, kTransparentGreen);
         SpriteRef& ball = m_Balls[static_cast<size_t>(n)];
         MakeSprite(m_BallSheet, ball);

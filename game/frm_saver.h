@@ -70,6 +70,12 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     const gfx::cSprite& GameOverSign() const { return *m_GameOver; }
     const gfx::cSprite& PrizeSprite(int matches, int side) const;
     const gfx::cSprite& Machine() const { return *m_Machine; }
+    const gfx::cSprite& AppLogo() const { return *m_AppLogo; }
+    const gfx::cSprite& Odds() const { return *m_Odds; }
+    // The back buffer's surface (the scene with every sprite drawn).
+    const gfx::Bitmap& BackBuffer() const { return *m_Back.hDC()->bitmap(); }
+    // The form's random numbers, so that a test can choose the next draws.
+    Randomizer& random() { return random_; }
     int32_t DrumLeft() const { return m_DrumLeft; }
     int32_t DrumBottom() const { return m_DrumBottom; }
     int64_t frames() const { return frames_; }

@@ -50,7 +50,15 @@ uint64_t Randomizer::Next() {
     return Mix(state_);
 }
 
+void Randomizer::QueueValues(std::vector<float> values) {
+    queued_ = std::move(values);
+    next_queued_ = 0;
+}
+
 float Randomizer::Rnd() {
+    if (next_queued_ < queued_.size()) {
+        return queued_[next_queued_++];
+    }
     // 24 random bits fill a float's mantissa exactly: 0 <= r <= 1 - 2^-24.
     return static_cast<float>(Next() >> 40) * (1.0f / 16777216.0f);
 }

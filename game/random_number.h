@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace game {
 
@@ -21,12 +22,18 @@ class Randomizer {
     // The next value r, 0 <= r < 1, in single precision.
     float Rnd();
 
+    // The next Rnd calls return these values in order (each 0 <= r < 1), then the generator
+    // goes on: tests choose the draws a step makes this way.
+    void QueueValues(std::vector<float> values);
+
   private:
     Randomizer(uint64_t state, std::function<double()> clock);
     uint64_t Next();
 
     uint64_t state_;
     std::function<double()> clock_;  // empty when seeded
+    std::vector<float> queued_;
+    size_t next_queued_ = 0;
 };
 
 // A whole number from low to low + span - 1: the generator reseeded from the clock, then the

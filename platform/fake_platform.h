@@ -13,11 +13,16 @@
 
 namespace platform {
 
-// A game window in memory: the surface is the "screen" a test looks at.
+// A game window in memory. Its surface is the memory the game draws into (the back buffer
+// may live there); its screen is a memory of its own that only Present writes, copying the
+// presented rectangles from the surface, so a test sees exactly what reached the screen.
 class FakeGameWindow : public GameWindow {
   public:
     FakeGameWindow(int32_t width, int32_t height)
-        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0) {}
+        : width_(width),
+          height_(height),
+          pixels_(static_cast<size_t>(width) * height, 0),
+          screen_(pixels_.size(), 0) {}
     uint32_t* Pixels() override { return pixels_.data(); }
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
@@ -29,13 +34,24 @@ class FakeGameWindow : public GameWindow {
             largest_rect = std::max<int64_t>(largest_rect,
                                              int64_t{r.right - r.left} * (r.bottom - r.top) *
                                                  (r == PixelRect{0, 0, width_, height_} ? 0 : 1));
+            const int32_t left = std::max(r.left, 0), right = std::min(r.right, width_);
+            for (int32_t y = std::max(r.top, 0); left < right && y < std::min(r.bottom, height_);
+                 ++y) {
+                const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
+                std::copy(pixels_.begin() + static_cast<ptrdiff_t>(row + left),
+                          pixels_.begin() + static_cast<ptrdiff_t>(row + right),
+                          screen_.begin() + static_cast<ptrdiff_t>(row + left));
+            }
         }
     }
     void Show() override { shown = true; }
     void Hide() override { shown = false; }
     int64_t Handle() const override { return 4242; }
 
+    // The surface, as the game last wrote it.
     const std::vector<uint32_t>& pixels() const { return pixels_; }
+    // What the screen shows: the presented rectangles of the surface.
+    const std::vector<uint32_t>& screen() const { return screen_; }
     bool shown = false;
     int presents = 0;
     int whole_screen_rects = 0;  // rectangles that covered the whole surface
@@ -44,6 +60,7 @@ class FakeGameWindow : public GameWindow {
   private:
     int32_t width_, height_;
     std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> screen_;
 };
 
 class FakePlatform : public Platform {

@@ -149,6 +149,42 @@ TEST_F(GameTest, AnEmptyPotShowsTheLitGameOverSignAndTheDrumKeepsMoving) {
     EXPECT_EQ(program.Setting("lucky", "games"), "0");
 }
 
+TEST_F(GameTest, BeforeAnyGameHasFinishedTheLuckyNumbersAreSavedEmpty) {
+    // A run that ranked nothing has no lucky numbers: the last run's are replaced by empty
+    // values (the keys stay), next to the games it counted.
+    struct Case {
+        const char* what;
+        double seconds;
+        const char* games;
+        size_t drawn;  // balls drawn when the run ends
+    };
+    for (Case c : {Case{"in the opening pause", 10, "0", 0},
+                   {"in the middle of the first game", 30, "1", 3}}) {
+        std::string text = testing_support::ReadWholeFile(program.folder.File("vexolottery.ini")) +
+                           "[lucky]\none=07\ntwo=12\nthree=19\nfour=28\nfive=34\nsix=45\ngames=9\n";
+        testing_support::WriteWholeFile(program.folder.File("vexolottery.ini"), text);
+        game::frmSaver form{game::Randomizer::Seeded(4)};
+        host::g_Forms.frmSaver = &form;
+        fake.ResetEnding();
+        fake.SetTick(0);
+        fake.on_events = [&] {
+            if (!fake.ProcessEnding() && fake.GetTickCount() >= c.seconds * 1000) {
+                form.Form_KeyDown();
+            }
+        };
+        form.Load();
+        EXPECT_EQ(form.rules().m_Drawn.size(), c.drawn + 1) << c.what;
+        EXPECT_EQ(program.Setting("lucky", "games"), c.games) << c.what;
+        const std::string saved =
+            testing_support::ReadWholeFile(program.folder.File("vexolottery.ini"));
+        EXPECT_NE(saved.find("[lucky]\none=\ntwo=\nthree=\nfour=\nfive=\nsix=\ngames="),
+                  std::string::npos)
+            << c.what << ":\n"
+            << saved;
+        program.WriteSettings("10000", "59", {"7", "12", "19", "28", "34", "45"});
+    }
+}
+
 TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
     size_t drawn_before = 1;
     int picks_seen = 0, wins_seen = 0;
@@ -203,6 +239,23 @@ TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {
         {"a ball missing",
          [](auto& folder, auto&) {
              folder.WriteSettings("10000", "59", {"1", "2"});
+         }},
+        // The ball loop counts in 16 bits: 32767 balls would overflow its counter.
+        {"max 32767",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("10000", "32767", {"1", "2", "3", "4", "5", "6"});
+         }},
+        {"max 32768",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("10000", "32768", {"1", "2", "3", "4", "5", "6"});
+         }},
+        {"max -5",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("10000", "-5", {"1", "2", "3", "4", "5", "6"});
+         }},
+        {"money beyond 32 bits",
+         [](auto& folder, auto&) {
+             folder.WriteSettings("99999999999", "59", {"1", "2", "3", "4", "5", "6"});
          }},
         {"no settings file",
          [](auto& folder, auto&) {

@@ -35,6 +35,21 @@ inline void WritePicture(const std::string& path, int32_t w, int32_t h, int cell
     testing_support::WriteWholeFile(path, testing_support::EncodeBmp(bmp));
 }
 
+// A prize picture of 20 cells as WritePicture makes it, except that its last cell is all
+// green: a prize picture stays where its last cell was drawn, so that cell must draw nothing.
+inline void WritePrizePicture(const std::string& path, int32_t cell_w, int32_t h, uint32_t colour) {
+    testing_support::BmpPicture bmp{cell_w * 20, h, 24, false, {}, {}, false};
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < cell_w * 20; ++x) {
+            const int32_t cell = x / cell_w, cx = x % cell_w;
+            const bool corner = (cx < 3 || cx >= cell_w - 3) && (y < 3 || y >= h - 3);
+            bmp.pixels.push_back(corner || cell == 19 ? kGreen
+                                                      : colour + static_cast<uint32_t>(cell));
+        }
+    }
+    testing_support::WriteWholeFile(path, testing_support::EncodeBmp(bmp));
+}
+
 // The program folder with every picture file of the game and a settings file.
 class GameFolder {
   public:
@@ -55,7 +70,7 @@ class GameFolder {
         WritePicture(data + "gameover.bmp", 264, 46, 2, 0x600000, false);
         for (const char* prize : {"1dollar.bmp", "5dollars.bmp", "50dollars.bmp", "2000dollars.bmp",
                                   "100kdollars.bmp", "1mildollars.bmp"}) {
-            WritePicture(data + prize, 58 * 20, 30, 20, 0x00A000, true);
+            WritePrizePicture(data + prize, 58, 30, 0x00A000);
         }
         WritePicture(data + "applogo.bmp", 440, 40, 1, 0xE0C000, true);
         WritePicture(data + "odds.bmp", 440, 40, 1, 0x2060E0, true);

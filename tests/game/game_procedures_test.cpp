@@ -183,6 +183,56 @@ TEST_F(LoadedGameTest, ABallTurnsAtTheBoxOnlyOutsideTheCircle) {
     }
 }
 
+TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
+    // Ball 1 steps to the drum's centre (inside the circle, so the box plays no part); balls
+    // 2 and 3 touch it there when the case says so, every other ball is far away. The draws
+    // are chosen: first the gate (a number from 1 to 59; the pass runs above 53), then one
+    // speed row per bounce (row 5 is 5, 6 and row 9 is 8, 2, each doubled).
+    gfx::cSprite& ball = const_cast<gfx::cSprite&>(saver.Ball(1));
+    const int32_t px = saver.Machine().X() + layout::kDrumCentreX - layout::kBallRadius;
+    const int32_t py = saver.Machine().Y() + layout::kDrumCentreY - layout::kBallRadius;
+    auto gate = [](int v) { return (static_cast<float>(v) - 0.5f) / 59.0f; };
+    auto row = [](int k) { return (static_cast<float>(k) + 0.5f) / 11.0f; };
+    struct Case {
+        const char* what;
+        int32_t xdir, ydir;
+        int gate;
+        int touching;  // 0, 1 (ball 2) or 2 (balls 2 and 3)
+        int32_t xdir_after, ydir_after;
+    };
+    const Case cases[] = {
+        {"up and left: down and right", -2, -3, 59, 1, 10, 12},
+        {"down and right: up and left", 2, 3, 59, 1, -10, -12},
+        {"down and left: up and right", -2, 3, 59, 1, 10, -12},
+        {"up and right: down and left", 2, -3, 59, 1, -10, 12},
+        {"still: down and left", 0, 0, 59, 1, -10, 12},
+        {"straight down: down and left", 0, 3, 59, 1, -10, 12},
+        {"straight left: down and left", -2, 0, 59, 1, -10, 12},
+        {"the gate at 53 stays shut", -2, -3, 53, 1, -2, -3},
+        {"the gate at 54 opens", -2, -3, 54, 1, 10, 12},
+        {"nobody touching", -2, -3, 59, 0, -2, -3},
+        {"two touching: the second bounce starts from the first", -2, -3, 59, 2, -16, -4},
+    };
+    for (const Case& c : cases) {
+        for (int n = 2; n <= layout::kDrumBalls; ++n) {
+            gfx::cSprite& other = const_cast<gfx::cSprite&>(saver.Ball(n));
+            const bool touches = (n == 2 && c.touching >= 1) || (n == 3 && c.touching >= 2);
+            other.X(touches ? px + (n == 2 ? 30 : 0) : -500);
+            other.Y(touches ? py + (n == 3 ? 30 : 0) : -500);
+        }
+        ball.X(px - c.xdir);
+        ball.Y(py - c.ydir);
+        ball.XDir(c.xdir);
+        ball.YDir(c.ydir);
+        saver.random().QueueValues({gate(c.gate), row(5), row(9)});
+        saver.DrumBallStep(1);
+        EXPECT_EQ(ball.X(), px) << c.what;
+        EXPECT_EQ(ball.Y(), py) << c.what;
+        EXPECT_EQ(ball.XDir(), c.xdir_after) << c.what;
+        EXPECT_EQ(ball.YDir(), c.ydir_after) << c.what;
+    }
+}
+
 TEST_F(LoadedGameTest, ChosenNumbersGetALeadingZero) {
     for (auto [text, after] : {std::pair<std::string, std::string>{"7", "07"},
                                {"07", "007"},
