@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev
                 libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core xvfb xauth xdg-utils)
-test_packages=(xdotool x11-utils imagemagick clang-format)
+test_packages=(xdotool x11-utils imagemagick clang-format clang libclang-rt-14-dev)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
