@@ -246,19 +246,74 @@ std::string TempPrefix(const std::string& folder, const std::string& base) {
     return (folder == "/" ? "" : folder) + "/." + base + ".";
 }
 
-int CreateTemp(const std::string& prefix, mode_t mode, std::string& name) {
+std::string TempName(const std::string& prefix) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, "%ld.%08llx.new", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
+    return prefix + suffix;
+}
+
+int CreateTemp(const std::string& prefix, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
-        std::snprintf(suffix, sizeof suffix, "%ld.%08llx.new", static_cast<long>(::getpid()),
-                      static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
-        name = prefix + suffix;
+        name = TempName(prefix);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
     }
     return -1;
+}
+
+// Where the file system allows, the new file is built without a name and named only once it
+// is complete, so that a writer killed while writing leaves nothing behind.
+int CreateUnnamed(const std::string& folder, mode_t mode) {
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+bool NameUnnamed(int fd, const std::string& prefix, std::string& name) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TempName(prefix);
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Writes `text` to a new file beside the settings file and names it `name`; nothing is left
+// behind on failure.
+bool WriteNewFile(const std::string& folder, const std::string& base, mode_t mode, bool keep_mode,
+                  std::string_view text, std::string& name) {
+    const std::string prefix = TempPrefix(folder, base);
+    for (bool unnamed : {true, false}) {
+        name.clear();
+        int fd = unnamed ? CreateUnnamed(folder, mode) : CreateTemp(prefix, mode, name);
+        if (fd < 0) {
+            continue;
+        }
+        if (keep_mode) {
+            ::fchmod(fd, mode);  // the umask must not narrow the old file's permissions
+        }
+        bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+        const bool named = ok && (!unnamed || NameUnnamed(fd, prefix, name));
+        ok = ::close(fd) == 0 && ok && named;
+        if (ok) {
+            return true;
+        }
+        if (!name.empty()) {
+            ::unlink(name.c_str());
+        }
+        if (!unnamed || named) {
+            return false;  // writing itself failed: the disk is full or failing
+        }
+    }
+    return false;
 }
 
 // Removes new files that writers killed half-way left behind: those whose process is gone.
@@ -504,17 +559,7 @@ bool Write(std::string_view section, std::string_view key, std::string_view valu
 
         const mode_t mode = current.missing() ? 0666 : current.mode();
         std::string temp;
-        int fd = CreateTemp(TempPrefix(folder, base), mode, temp);
-        if (fd < 0) {
-            return false;
-        }
-        if (!current.missing()) {
-            ::fchmod(fd, mode);  // the umask must not narrow the old file's permissions
-        }
-        bool ok = WriteAll(fd, new_text) && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok) {
-            ::unlink(temp.c_str());
+        if (!WriteNewFile(folder, base, mode, !current.missing(), new_text, temp)) {
             return false;
         }
 

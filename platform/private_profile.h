@@ -1,8 +1,9 @@
 // The sectioned key=value settings file: case-insensitive lookup of sections and keys, blanks
 // and one pair of enclosing quotes removed from values on reading, lines ended by CR LF, LF or
 // a lone CR, and writes that change one line and keep every other byte. Writes are atomic (a
-// new file renamed over the old), serialised between processes by a lock on the folder, and
-// where that lock cannot be had, never put in place over a file that changed meanwhile.
+// new file renamed over the old) and serialised between processes by locks on the folder and
+// on the file itself; where neither lock can be had, a new file is never put in place over a
+// file that changed since it was read.
 #pragma once
 
 #include <optional>

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -279,6 +280,33 @@ TEST(ProfileFile, WriteCreatesTheFileAndKeepsItsPermissions) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A writer killed half-way may leave its new file where the file system cannot build one
+// without a name; the next write removes those whose process is gone, and only those.
+TEST(ProfileFile, WriteRemovesNewFilesThatKilledWritersLeft) {
+    TempFolder folder;
+    const std::string path = folder.File("vexolottery.ini");
+    WriteWholeFile(path, "[a]\nk=1\n");
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string abandoned = ".vexolottery.ini." + std::to_string(gone) + ".0badf00d.new";
+    const std::string kept[] = {".vexolottery.ini.1.0badf00d.new",  // pid 1 is alive
+                                ".vexolottery.ini.new", "vexolottery.ini.bak",
+                                ".other.ini." + std::to_string(gone) + ".0badf00d.new"};
+    WriteWholeFile(folder.File(abandoned), "half");
+    for (const std::string& name : kept) {
+        WriteWholeFile(folder.File(name), "keep");
+    }
+    ASSERT_TRUE(profile::Write("a", "k", "2", path));
+    EXPECT_FALSE(std::filesystem::exists(folder.File(abandoned)));
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
+    }
 }
 
 TEST(ProfileFile, WriteGoesThroughASymbolicLink) {
