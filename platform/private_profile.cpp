@@ -492,10 +492,12 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
         }
         out.append(lines[i].body).append(lines[i].end);
         if (where.key == SIZE_MAX && i == insert_after) {
+            // The new line ends as the one before it, so that it never joins the next line
+            // (a lone CR followed by an empty LF line would read as one CR LF).
             if (lines[i].end.empty()) {
                 out.append(line_end);
             }
-            out.append(entry).append(line_end);
+            out.append(entry).append(lines[i].end.empty() ? line_end : lines[i].end);
         }
     }
     return out;

@@ -115,6 +115,8 @@ TEST(ProfileFormat, WriteAddsKeysAndSections) {
              {"[balls]\none=7", "balls", "two", "[balls]\none=7\ntwo= 5000\n"},
              {"[balls]\none=7", "max", "max", "[balls]\none=7\n[max]\nmax= 5000\n"},
              {"[empty]\n[next]\n", "empty", "k", "[empty]\nk= 5000\n[next]\n"},
+             {"[a]\rk=1\n\n[b]\r", "a", "n", "[a]\rk=1\nn= 5000\n\n[b]\r"},
+             {"[a]\rk=1\r", "b", "n", "[a]\rk=1\r[b]\rn= 5000\r"},
          }) {
         std::string after = profile::SetValue(c.before, c.section, c.key, " 5000");
         EXPECT_EQ(after, c.after) << c.before;
