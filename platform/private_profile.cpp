@@ -206,10 +206,8 @@ class FolderLock {
     explicit FolderLock(const std::string& folder)
         : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ >= 0) {
-            int result = 0;
-            while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
-            held_ = result == 0;
         }
     }
     ~FolderLock() {
@@ -220,11 +218,9 @@ class FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     int fd() const { return fd_; }
-    bool held() const { return held_; }
 
   private:
     int fd_;
-    bool held_ = false;
 };
 
 // A symbolic link is written through, so the link itself stays.
