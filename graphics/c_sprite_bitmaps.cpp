@@ -120,8 +120,12 @@ void cSpriteBitmaps::TransparentDraw(DC& hDCDest, int32_t lX, int32_t lY, int32_
     auto [src_x, src_y] = CellOrigin(lCell);
     const int32_t w = m_lCellWidth;
     const int32_t h = m_lCellHeight;
-    // The usual case in one pass over the destination; the same pixels as the two transfers.
-    if (!bUseBuildDC && m_folded && hDCDest.GetBkColor() == kWhite && hDCDest.GetTextColor() == 0) {
+    // The usual case in one pass over the destination, taken only where it gives the same
+    // pixels as the two transfers: a colour destination with the default colours (a monochrome
+    // one needs the image's conversion to 1 bit).
+    const Bitmap* dest = hDCDest.bitmap();
+    if (!bUseBuildDC && m_folded && dest != nullptr && !dest->mono() &&
+        hDCDest.GetBkColor() == kWhite && hDCDest.GetTextColor() == 0) {
         MaskedCopy(hDCDest, lX, lY, w, h, *m_folded, src_x, src_y);
         return;
     }

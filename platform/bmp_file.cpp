@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,9 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kRgb = 0;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
+constexpr uint32_t kMaxInfoSize = 1024;
+// Enough of the file's start to hold every header that ParseHeaders reads.
+constexpr size_t kHeadersSize = kFileHeaderSize + kMaxInfoSize + 16;
 
 class Reader {
   public:
@@ -64,40 +68,47 @@ bool ContiguousMask(uint32_t mask) {
     return (shifted & (shifted + 1)) == 0;
 }
 
-}  // namespace
+// What the headers say, checked: a size within the bounds and a format the decoder knows.
+struct Header {
+    int64_t width = 0;
+    int64_t height = 0;
+    bool top_down = false;
+    uint32_t bpp = 0;
+    uint32_t colours_used = 0;
+    uint32_t pixel_offset = 0;
+    size_t palette_entry = 4;
+    size_t palette_at = 0;
+    uint32_t masks[3] = {0, 0, 0};
+};
 
-std::optional<Image> Decode(std::string_view file_bytes) {
+// Reads the file and information headers (the first kHeadersSize bytes are enough).
+std::optional<Header> ParseHeaders(std::string_view file_bytes) {
     Reader in(file_bytes);
     if (!in.Has(0, kFileHeaderSize + 12) || file_bytes[0] != 'B' || file_bytes[1] != 'M') {
         return std::nullopt;
     }
-    const uint32_t pixel_offset = in.U32(10);
+    Header header;
+    header.pixel_offset = in.U32(10);
     const size_t info = kFileHeaderSize;
     const uint32_t info_size = in.U32(info);
-
-    int64_t width = 0;
+    header.palette_at = info + info_size;
     int64_t height = 0;
     uint32_t planes = 0;
-    uint32_t bpp = 0;
     uint32_t compression = kRgb;
-    uint32_t colours_used = 0;
-    size_t palette_entry = 4;
-    size_t palette_at = info + info_size;
-    uint32_t masks[3] = {0, 0, 0};
 
     if (info_size == 12) {  // the old core header
-        width = in.U16(info + 4);
+        header.width = in.U16(info + 4);
         height = static_cast<int16_t>(in.U16(info + 6));
         planes = in.U16(info + 8);
-        bpp = in.U16(info + 10);
-        palette_entry = 3;
-    } else if (info_size >= 40 && info_size <= 1024 && in.Has(info, info_size)) {
-        width = in.I32(info + 4);
+        header.bpp = in.U16(info + 10);
+        header.palette_entry = 3;
+    } else if (info_size >= 40 && info_size <= kMaxInfoSize && in.Has(info, info_size)) {
+        header.width = in.I32(info + 4);
         height = in.I32(info + 8);
         planes = in.U16(info + 12);
-        bpp = in.U16(info + 14);
+        header.bpp = in.U16(info + 14);
         compression = in.U32(info + 16);
-        colours_used = in.U32(info + 32);
+        header.colours_used = in.U32(info + 32);
         if (compression == kBitFields || compression == kAlphaBitFields) {
             // The masks follow a 40-byte header, or are part of a longer one.
             size_t masks_at = info + 40;
@@ -105,22 +116,23 @@ std::optional<Image> Decode(std::string_view file_bytes) {
                 return std::nullopt;
             }
             for (int i = 0; i < 3; ++i) {
-                masks[i] = in.U32(masks_at + 4 * static_cast<size_t>(i));
+                header.masks[i] = in.U32(masks_at + 4 * static_cast<size_t>(i));
             }
             if (info_size == 40) {
-                palette_at += compression == kAlphaBitFields ? 16 : 12;
+                header.palette_at += compression == kAlphaBitFields ? 16 : 12;
             }
         }
     } else {
         return std::nullopt;
     }
 
-    const bool top_down = height < 0;
-    height = top_down ? -height : height;
-    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        width * height > kMaxPixels) {
+    header.top_down = height < 0;
+    header.height = header.top_down ? -height : height;
+    if (planes != 1 || header.width <= 0 || header.height <= 0 || header.width > kMaxSide ||
+        header.height > kMaxSide || header.width * header.height > kMaxPixels) {
         return std::nullopt;
     }
+    const uint32_t bpp = header.bpp;
     const bool paletted = bpp == 1 || bpp == 4 || bpp == 8;
     const bool bit_fields = compression == kBitFields || compression == kAlphaBitFields;
     if (!(paletted || bpp == 16 || bpp == 24 || bpp == 32)) {
@@ -129,6 +141,7 @@ std::optional<Image> Decode(std::string_view file_bytes) {
     if (!(compression == kRgb || (bit_fields && (bpp == 16 || bpp == 32)))) {
         return std::nullopt;  // run-length and embedded formats are not supported
     }
+    uint32_t* masks = header.masks;
     if (compression == kRgb && bpp == 16) {
         masks[0] = 0x7C00;
         masks[1] = 0x03E0;
@@ -138,11 +151,32 @@ std::optional<Image> Decode(std::string_view file_bytes) {
         masks[1] = 0x0000FF00;
         masks[2] = 0x000000FF;
     }
-    for (uint32_t mask : masks) {
-        if (!ContiguousMask(mask)) {
+    for (int i = 0; i < 3; ++i) {
+        if (!ContiguousMask(masks[i])) {
             return std::nullopt;
         }
     }
+    return header;
+}
+
+}  // namespace
+
+std::optional<Image> Decode(std::string_view file_bytes) {
+    const std::optional<Header> header = ParseHeaders(file_bytes);
+    if (!header) {
+        return std::nullopt;
+    }
+    Reader in(file_bytes);
+    const int64_t width = header->width;
+    const int64_t height = header->height;
+    const bool top_down = header->top_down;
+    const uint32_t bpp = header->bpp;
+    const bool paletted = bpp == 1 || bpp == 4 || bpp == 8;
+    const uint32_t* masks = header->masks;
+    const uint32_t colours_used = header->colours_used;
+    const size_t palette_at = header->palette_at;
+    const size_t palette_entry = header->palette_entry;
+    const uint32_t pixel_offset = header->pixel_offset;
 
     uint32_t palette[256] = {};
     size_t palette_size = 0;
@@ -205,9 +239,17 @@ std::optional<Image> Load(const std::string& path) {
     if (info.st_size < 0 || info.st_size > kMaxPixels * 4 + (1 << 20)) {
         return std::nullopt;
     }
+    // The headers decide before the rest of the file is read: a picture beyond the bounds
+    // costs no more than this much.
     std::ifstream file(path, std::ios::binary);
-    std::string bytes(static_cast<size_t>(info.st_size), '\0');
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    std::string bytes(std::min(static_cast<size_t>(info.st_size), kHeadersSize), '\0');
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
+        !ParseHeaders(bytes)) {
+        return std::nullopt;
+    }
+    const size_t start = bytes.size();
+    bytes.resize(static_cast<size_t>(info.st_size));
+    if (!file.read(bytes.data() + start, static_cast<std::streamsize>(bytes.size() - start))) {
         return std::nullopt;
     }
     return Decode(bytes);

@@ -11,9 +11,11 @@
 
 namespace platform::bmp {
 
-// The largest picture side accepted, and the largest number of pixels.
+// The largest picture side accepted, and the largest number of pixels: 16 Mi pixels (64 MB
+// decoded) hold a 5K wallpaper (5120 x 2880) and keep the game's start quick; larger pictures
+// are refused from their headers alone.
 constexpr int32_t kMaxSide = 16384;
-constexpr int64_t kMaxPixels = int64_t{64} << 20;
+constexpr int64_t kMaxPixels = int64_t{16} << 20;
 
 std::optional<Image> Decode(std::string_view file_bytes);
 

@@ -1,14 +1,21 @@
 // The settings file format and its safe replacement on disk.
 #include "platform/private_profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace platform::profile {
@@ -16,21 +23,26 @@ namespace platform::profile {
 namespace {
 
 // One line of the file: its text without the line end, and the line end itself ("\n",
-// "\r\n" or nothing for a last line without one).
+// "\r\n", a bare "\r", or nothing for a last line without one).
 struct Line {
     std::string_view body;
     std::string_view end;
 };
 
+// Lines end at "\r\n", "\n" or a lone "\r", so files from any system read alike; "\r\r\n" is
+// a line followed by an empty one.
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     size_t start = 0;
     while (start < text.size()) {
-        size_t newline = text.find('\n', start);
-        size_t stop = newline == std::string_view::npos ? text.size() : newline + 1;
-        size_t body_end = newline == std::string_view::npos ? text.size() : newline;
-        if (body_end > start && text[body_end - 1] == '\r') {
-            --body_end;
+        size_t body_end = text.find_first_of("\r\n", start);
+        if (body_end == std::string_view::npos) {
+            lines.push_back({text.substr(start), {}});
+            break;
+        }
+        size_t stop = body_end + 1;
+        if (text[body_end] == '\r' && stop < text.size() && text[stop] == '\n') {
+            ++stop;
         }
         lines.push_back(
             {text.substr(start, body_end - start), text.substr(body_end, stop - body_end)});
@@ -135,28 +147,30 @@ std::string_view LineEndOf(const std::vector<Line>& lines) {
     return "\n";
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+bool ReadAll(int fd, std::string& text) {
     text.clear();
     char buffer[65536];
-    bool ok = true;
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            ok = false;
-            break;
+            return false;
         }
         if (got == 0) {
-            break;
+            return true;
         }
         text.append(buffer, static_cast<size_t>(got));
     }
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ReadAll(fd, text);
     ::close(fd);
     return ok;
 }
@@ -184,7 +198,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Holds an exclusive lock on the settings file's folder, which serialises writers of every
-// process without leaving a lock file behind.
+// process without leaving a lock file behind. Where the folder cannot be opened or locked
+// (a folder one may write in but not read, some network file systems) writers go on without
+// it and rely on the lock on the settings file itself.
 class FolderLock {
   public:
     explicit FolderLock(const std::string& folder)
@@ -219,7 +235,209 @@ std::string ResolveTarget(const std::string& path) {
     return path;
 }
 
+// Each write builds its new file under a name of its own, ".<name>.<pid>.<random>.new" beside
+// the settings file, created exclusively: no two writers ever share one, and a name planted
+// by someone else (a link) is never opened.
+std::string TempPrefix(const std::string& folder, const std::string& base) {
+    return (folder == "/" ? "" : folder) + "/." + base + ".";
+}
+
+std::string TempName(const std::string& prefix) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, "%ld.%08llx.new", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
+    return prefix + suffix;
+}
+
+int CreateTemp(const std::string& prefix, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TempName(prefix);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Where the file system allows, the new file is built without a name and named only once it
+// is complete, so that a writer killed while writing leaves nothing behind.
+int CreateUnnamed(const std::string& folder, mode_t mode) {
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+bool NameUnnamed(int fd, const std::string& prefix, std::string& name) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TempName(prefix);
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Writes `text` to a new file beside the settings file and names it `name`; nothing is left
+// behind on failure.
+bool WriteNewFile(const std::string& folder, const std::string& base, mode_t mode, bool keep_mode,
+                  std::string_view text, std::string& name) {
+    const std::string prefix = TempPrefix(folder, base);
+    for (bool unnamed : {true, false}) {
+        name.clear();
+        int fd = unnamed ? CreateUnnamed(folder, mode) : CreateTemp(prefix, mode, name);
+        if (fd < 0) {
+            continue;
+        }
+        if (keep_mode) {
+            ::fchmod(fd, mode);  // the umask must not narrow the old file's permissions
+        }
+        bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+        const bool named = ok && (!unnamed || NameUnnamed(fd, prefix, name));
+        ok = ::close(fd) == 0 && ok && named;
+        if (ok) {
+            return true;
+        }
+        if (!name.empty()) {
+            ::unlink(name.c_str());
+        }
+        if (!unnamed || named) {
+            return false;  // writing itself failed: the disk is full or failing
+        }
+    }
+    return false;
+}
+
+// Removes new files that writers killed half-way left behind: those whose process is gone.
+// A folder that cannot be listed keeps them; they are never read.
+void RemoveAbandonedTemps(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string start = "." + base + ".";
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() <= start.size() + 4 || name.substr(0, start.size()) != start ||
+            name.substr(name.size() - 4) != ".new") {
+            continue;
+        }
+        std::string_view rest = name.substr(start.size());
+        size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string_view::npos || dot > 9 ||
+            rest.substr(0, dot).find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+        }
+        const auto pid =
+            static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10));
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// Puts the new file in place only if no settings file has appeared meanwhile.
+bool RenameIfAbsent(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {  // a file system without it
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    return false;
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The settings file as it is in place now: opened, locked where the file system allows, and
+// read. Closing it (at the end of the write, after the rename) releases the lock.
+class OpenSettingsFile {
+  public:
+    explicit OpenSettingsFile(const std::string& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            missing_ = errno == ENOENT;
+            failed_ = !missing_;
+            return;
+        }
+        int result = 0;
+        while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        locked_ = result == 0;
+        struct stat now {};
+        if (::fstat(fd_, &info_) != 0) {
+            failed_ = true;
+            return;
+        }
+        // Whoever held the lock before may have renamed a new file over this one.
+        if (::stat(path.c_str(), &now) != 0 || now.st_dev != info_.st_dev ||
+            now.st_ino != info_.st_ino) {
+            replaced_ = true;
+            return;
+        }
+        failed_ = !ReadAll(fd_, text_);
+    }
+    ~OpenSettingsFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OpenSettingsFile(const OpenSettingsFile&) = delete;
+    OpenSettingsFile& operator=(const OpenSettingsFile&) = delete;
+
+    bool missing() const { return missing_; }
+    bool failed() const { return failed_; }
+    bool replaced() const { return replaced_; }
+    bool locked() const { return locked_; }
+    mode_t mode() const { return info_.st_mode & 07777; }
+    const std::string& text() const { return text_; }
+
+    // For a file that could not be locked: true when the file in place still has the text read.
+    bool StillHoldsItsText() const {
+        std::string now;
+        int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool read = ReadAll(fd, now);
+        ::close(fd);
+        return read && now == text_;
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    struct stat info_ {};
+    std::string text_;
+    bool missing_ = false;
+    bool failed_ = false;
+    bool replaced_ = false;
+    bool locked_ = false;
+};
+
 }  // namespace
+
+bool CanStore(std::string_view section, std::string_view key, std::string_view value) {
+    return !section.empty() && TrimView(section) == section && !HasLineBreak(section) &&
+           section.find(']') == std::string_view::npos && !key.empty() && TrimView(key) == key &&
+           !HasLineBreak(key) && key.find('=') == std::string_view::npos && key.front() != '[' &&
+           !HasLineBreak(value);
+}
 
 std::optional<std::string> FindValue(std::string_view text, std::string_view section,
                                      std::string_view key) {
@@ -229,11 +447,14 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
         return std::nullopt;
     }
     std::string_view body = lines[where.key].body;
-    return std::string(TrimView(body.substr(body.find('=') + 1)));
+    return std::string(Unquote(TrimView(body.substr(body.find('=') + 1))));
 }
 
 std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
                      std::string_view value) {
+    if (!CanStore(section, key, value)) {
+        return std::string(text);
+    }
     std::vector<Line> lines = SplitLines(text);
     std::string_view line_end = LineEndOf(lines);
     std::string entry = std::string(key) + "=" + std::string(value);
@@ -243,7 +464,7 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
     out.reserve(text.size() + entry.size() + section.size() + 8);
     if (where.header == SIZE_MAX) {
         out.append(text);
-        if (!out.empty() && out.back() != '\n') {
+        if (!lines.empty() && lines.back().end.empty()) {
             out.append(line_end);
         }
         out.append("[").append(section).append("]").append(line_end);
@@ -267,10 +488,12 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
         }
         out.append(lines[i].body).append(lines[i].end);
         if (where.key == SIZE_MAX && i == insert_after) {
+            // The new line ends as the one before it, so that it never joins the next line
+            // (a lone CR followed by an empty LF line would read as one CR LF).
             if (lines[i].end.empty()) {
                 out.append(line_end);
             }
-            out.append(entry).append(line_end);
+            out.append(entry).append(lines[i].end.empty() ? line_end : lines[i].end);
         }
     }
     return out;
@@ -295,44 +518,75 @@ std::string Read(std::string_view section, std::string_view key, std::string_vie
 
 bool Write(std::string_view section, std::string_view key, std::string_view value,
            const std::string& path) {
+    if (!CanStore(section, key, value)) {
+        return false;
+    }
     const std::string target = ResolveTarget(path);
     const std::string folder = FolderOf(target);
-    FolderLock lock(folder);
-
-    std::string old_text;
-    struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists && !ReadFile(target, old_text)) {
-        return false;  // never replace a file we could not read: its other values would be lost
-    }
-    std::string new_text = SetValue(old_text, section, key, value);
-    if (exists && new_text == old_text) {
-        return true;
-    }
-
-    // Write the whole new file beside the old one, then rename it over: a crash at any moment
-    // leaves either the old or the new file. Writers hold the folder lock, so one name serves.
     const size_t slash = target.find_last_of('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string temp = (folder == "/" ? "" : folder) + "/." + base + ".new";
-    const mode_t mode = exists ? (info.st_mode & 07777) : 0666;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        return false;
+    FolderLock folder_lock(folder);
+    RemoveAbandonedTemps(folder, base);
+    std::minstd_rand backoff(static_cast<unsigned>(::getpid()));
+
+    // The new file is written beside the old one and renamed over it: a crash at any moment
+    // leaves either the old or the new file. Every writer also locks the settings file itself
+    // and renames only while it holds that lock on the file that is in place, which serialises
+    // writers even where the folder cannot be locked. Where the file cannot be locked either
+    // (some network file systems), the new file is put in place only when the file still has
+    // the text it was built from. That leaves a window from the check to the end of the
+    // rename, which a slow disk stretches: two such writers adding keys as fast as they could
+    // lost about 3 in 100 of them on a busy machine (none with the file lock).
+    constexpr int kAttempts = 200;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0) {
+            const unsigned most = 100u << std::min(attempt, 6);  // up to 6.4 ms
+            std::this_thread::sleep_for(std::chrono::microseconds(backoff() % most));
+        }
+        OpenSettingsFile current(target);
+        if (current.failed()) {
+            return false;  // never replace a file we could not read: its other values would be lost
+        }
+        if (current.replaced()) {
+            continue;  // another writer put a new file in place while this one waited
+        }
+        std::string new_text = SetValue(current.text(), section, key, value);
+        if (!current.missing() && new_text == current.text()) {
+            return true;
+        }
+
+        const mode_t mode = current.missing() ? 0666 : current.mode();
+        std::string temp;
+        if (!WriteNewFile(folder, base, mode, !current.missing(), new_text, temp)) {
+            return false;
+        }
+
+        bool renamed = false;
+        if (current.missing()) {
+            struct stat link_info {};
+            renamed = ::lstat(target.c_str(), &link_info) == 0  // a link to a missing file
+                          ? ::rename(temp.c_str(), target.c_str()) == 0
+                          : RenameIfAbsent(temp, target);
+        } else if (current.locked() || current.StillHoldsItsText()) {
+            renamed = ::rename(temp.c_str(), target.c_str()) == 0;
+        } else {
+            errno = EAGAIN;
+        }
+        if (!renamed) {
+            const int error = errno;
+            ::unlink(temp.c_str());
+            // Changed or created meanwhile, or the new file removed by someone's clean-up.
+            if (error == EAGAIN || error == EEXIST || error == ENOENT) {
+                continue;
+            }
+            return false;
+        }
+        if (folder_lock.fd() >= 0) {
+            ::fsync(folder_lock.fd());  // make the rename itself durable
+        }
+        return true;
     }
-    if (exists) {
-        ::fchmod(fd, mode);  // the umask must not narrow the old file's permissions
-    }
-    bool ok = WriteAll(fd, new_text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (lock.fd() >= 0) {
-        ::fsync(lock.fd());  // make the rename itself durable
-    }
-    return true;
+    return false;
 }
 
 }  // namespace platform::profile

@@ -3,10 +3,65 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "tests/support/bmp_writer.h"
 #include "tests/support/temp_folder.h"
 
+// This test program's allocations go through here, so that a test can see the largest single
+// one that a call makes. (The compiler cannot tell that these new and delete match.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+}  // namespace
+
+void* operator new(size_t size) {
+    if (g_watching && size > g_largest) {
+        g_largest = size;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+// The largest single allocation that `call` makes.
+template <typename Call>
+size_t LargestAllocationOf(Call call) {
+    g_largest = 0;
+    g_watching = true;
+    call();
+    g_watching = false;
+    return g_largest;
+}
+
+// A valid file of a large picture, all pixels 0, made without holding its pixels twice.
+std::string LargePicture(int32_t width, int32_t height, int bpp) {
+    testing_support::BmpPicture one{1, 1, bpp, false, {0}, {}, false};
+    if (bpp <= 8) {
+        one.palette = {0x000000, 0xFFFFFF};
+    }
+    std::string bytes = testing_support::EncodeBmp(one);
+    const size_t offset = bytes.size() - 4;  // one pixel row of a 1-pixel picture is 4 bytes
+    const size_t stride = ((static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32) * 4;
+    std::string field;
+    testing_support::PutLE(field, static_cast<uint32_t>(width), 4);
+    testing_support::PutLE(field, static_cast<uint32_t>(height), 4);
+    bytes.replace(18, 8, field);
+    bytes.resize(offset + stride * static_cast<size_t>(height), '\0');
+    return bytes;
+}
 
 using testing_support::BmpPicture;
 using testing_support::EncodeBmp;
@@ -111,6 +166,35 @@ TEST(BmpFile, ArbitraryBytesNeverCrashTheReader) {
             EXPECT_EQ(image->pixels.size(), static_cast<size_t>(image->width) * image->height);
         }
     }
+}
+
+// A 4K wallpaper loads; a picture of 16384 x 4096 (a valid file of 8 MB at 1 bit per pixel
+// that would take 256 MB decoded) is refused from its headers, before anything is allocated
+// for its pixels.
+TEST(BmpFile, PictureSizeIsBoundedButAFourKWallpaperLoads) {
+    testing_support::TempFolder folder;
+    const std::string wallpaper = folder.File("wallpaper.bmp");
+    testing_support::WriteWholeFile(wallpaper, LargePicture(3840, 2160, 24));
+    auto image = platform::bmp::Load(wallpaper);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 3840);
+    EXPECT_EQ(image->height, 2160);
+    EXPECT_EQ(image->pixels.size(), size_t{3840} * 2160);
+
+    const std::string huge_bytes = LargePicture(16384, 4096, 1);
+    const std::string huge = folder.File("huge.bmp");
+    testing_support::WriteWholeFile(huge, huge_bytes);
+    constexpr size_t kSmall = 1 << 20;
+    std::optional<platform::Image> refused;
+    EXPECT_LT(LargestAllocationOf([&] { refused = platform::bmp::Decode(huge_bytes); }), kSmall);
+    EXPECT_FALSE(refused);
+    EXPECT_LT(LargestAllocationOf([&] { refused = platform::bmp::Load(huge); }), kSmall);
+    EXPECT_FALSE(refused);
+    for (auto [width, height] : {std::pair{8192, 2049}, std::pair{4097, 4097}}) {
+        EXPECT_FALSE(platform::bmp::Decode(LargePicture(width, height, 1)))
+            << width << "x" << height;
+    }
+    EXPECT_TRUE(platform::bmp::Decode(LargePicture(5120, 2880, 1)));
 }
 
 TEST(BmpFile, LoadsFromDiskAndFailsForMissingFiles) {

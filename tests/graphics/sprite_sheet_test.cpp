@@ -139,6 +139,29 @@ TEST(SpriteSheet, BuildSurfaceAndDirectDrawGiveTheSamePixels) {
     }
 }
 
+// Onto a monochrome surface the draw gives what its two transfers give there: the mask ORed in,
+// then the image (white where transparent) ANDed as 1 where white and 0 elsewhere.
+TEST(SpriteSheet, TransparentDrawOntoAMonochromeSurfaceMatchesTheTwoTransfers) {
+    using graphics_test::kOne;
+    const std::vector<uint32_t> art = {G, R, W, G, B, G, W, R};
+    const std::vector<uint32_t> below = {0, 0, 0, 0, kOne, kOne, kOne, kOne};
+    cSpriteBitmaps sheet;
+    ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(4, 2, art), 1, 1, nullptr, RGB(0, 255, 0)));
+
+    TestSurface mask(4, 2, true, {0, kOne, kOne, 0, kOne, 0, kOne, kOne});
+    TestSurface image(4, 2, false, {W, R, W, W, B, W, W, R});
+    TestSurface expected(4, 2, true, below);
+    BitBlt(expected.dc, 0, 0, 4, 2, &mask.dc, 0, 0, Rop::SRCPAINT);
+    BitBlt(expected.dc, 0, 0, 4, 2, &image.dc, 0, 0, Rop::SRCAND);
+    ASSERT_EQ(expected.Pixels(), (std::vector<uint32_t>{0, 0, kOne, 0, 0, kOne, kOne, 0}));
+
+    for (bool use_build : {false, true}) {
+        TestSurface dest(4, 2, true, below);
+        sheet.TransparentDraw(dest.dc, 0, 0, 1, use_build);
+        EXPECT_EQ(dest.Pixels(), expected.Pixels()) << "build surface " << use_build;
+    }
+}
+
 TEST(SpriteSheet, RejectsCellCountsBelowOne) {
     cSpriteBitmaps sheet;
     EXPECT_FALSE(sheet.CreateFromPicture(Numbered(4, 4), 0, 1, nullptr, RGB(0, 255, 0)));
