@@ -21,6 +21,7 @@
 #include "lang/conversions.h"
 #include "platform/qt_platform.h"
 #include "platform/x11_shm_surface.h"
+#include "platform/xscreensaver_config.h"
 #include "settings_dialog/frm_settings.h"
 
 namespace {
@@ -133,6 +134,9 @@ void OnTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--add-to-xscreensaver") {
+        return platform::xscreensaver::AddRunningProgramToUserFile();  // no display needed
+    }
     const Invocation invocation = Understand(argc, argv);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the host decides when the process ends
