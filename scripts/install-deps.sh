@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh test    that, plus what the tests drive real windows with
 set -euo pipefail
 
-build_packages=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev
+build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev
                 libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core xvfb xauth xdg-utils)
 test_packages=(xdotool x11-utils imagemagick clang-format qemu-user)
 
