@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
+
+#include "platform/qt_platform.h"
 #include "tests/e2e/process.h"
 #include "tests/support/temp_folder.h"
 
@@ -36,7 +39,8 @@ struct Heard {
     int length_ms;
 };
 
-// The stretches of sound in a raw recording (signed 16-bit, mono), split at 40 ms of silence.
+// The stretches of sound in a raw recording (signed 16-bit, mono), split at 150 ms of silence
+// (a sound that cuts off another starts within that).
 std::vector<Heard> SoundsIn(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -60,7 +64,7 @@ std::vector<Heard> SoundsIn(const std::string& path) {
             }
             heard.back().length_ms = at + kWindowMs - heard.back().start_ms;
             quiet = 0;
-        } else if (open && ++quiet > 4) {
+        } else if (open && ++quiet >= 15) {
             open = false;
         }
     }
@@ -192,6 +196,81 @@ TEST_F(SoundEndToEnd, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
             EXPECT_GE(heard[i].length_ms, kWholeWinMs);
             EXPECT_LT(heard[i].length_ms, 1700);
         }
+    }
+}
+
+// Plays the sounds through the platform as the game does, and checks the rules of each: a
+// pick waits for nobody and is skipped while a sound plays, the win cuts off what plays, and a
+// stop ends it.
+TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
+    SoundServer server;
+    if (!server.Running()) {
+        GTEST_SKIP() << "PulseAudio (pulseaudio, pulseaudio-utils) is not installed";
+    }
+    for (const std::string& entry : server.ClientEnvironment()) {
+        const size_t equals = entry.find('=');
+        ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+    int argc = 1;
+    char name[] = "sound_rules";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    platform::QtPlatform desktop;
+    ASSERT_GT(desktop.WaveOutDeviceCount(), 0);
+    const std::string data = fs::path(GRINDLE).parent_path() / "vexosoftware/lottery/";
+    const std::string pick = data + "pickedball.wav";
+    const std::string win = data + "won.wav";
+    const uint32_t pick_flags = platform::SND_FILENAME | platform::SND_ASYNC |
+                                platform::SND_NODEFAULT | platform::SND_NOSTOP;
+    const uint32_t win_flags =
+        platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT;
+
+    server.StartRecording();
+    const auto start = std::chrono::steady_clock::now();
+    auto at = [&](int ms) {  // waits, the events going on, until `ms` after the start
+        while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(ms)) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(2ms);
+        }
+    };
+    desktop.PlaySound(win, win_flags);
+    at(300);
+    desktop.PlaySound(pick, pick_flags);  // skipped: the win plays on
+    at(2000);
+    desktop.PlaySound(pick, pick_flags);
+    at(3000);
+    desktop.PlaySound(win, win_flags);
+    at(3500);
+    desktop.PlaySound(win, win_flags);  // cuts the first off and starts anew
+    at(6000);
+    desktop.PlaySound(win, win_flags);
+    at(6500);
+    desktop.PlaySound("", 0);      // stops it
+    for (int i = 0; i < 8; ++i) {  // picks one after another, as many games play them
+        at(7500 + 500 * i);
+        desktop.PlaySound(pick, pick_flags);
+    }
+    at(12000);
+    const std::vector<Heard> heard = server.StopRecording();
+    std::cout << "heard:" << Describe(heard) << "\n";
+
+    struct Expected {
+        int start_ms;
+        int min_ms, max_ms;
+    };
+    std::vector<Expected> expected = {{0, kWholeWinMs, 1600},
+                                      {2000, kWholePickMs, 300},
+                                      {3000, 500 + kWholeWinMs, 2150},
+                                      {6000, 400, 650}};
+    for (int i = 0; i < 8; ++i) {
+        expected.push_back({7500 + 500 * i, kWholePickMs, 300});
+    }
+    ASSERT_EQ(heard.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("sound " + std::to_string(i + 1));
+        EXPECT_NEAR(heard[i].start_ms - heard[0].start_ms, expected[i].start_ms, 150);
+        EXPECT_GE(heard[i].length_ms, expected[i].min_ms);
+        EXPECT_LE(heard[i].length_ms, expected[i].max_ms);
     }
 }
 
