@@ -83,6 +83,7 @@ std::vector<pid_t> ProcessesOf(uid_t uid, const std::string& name) {
 class DebianPackage : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+#ifndef GRINDLE_SANITIZED_BUILD  // the package is made from the normal build only
         folder_ = new testing_support::TempFolder();
         int status = 0;
         log_ = Shell(std::string(CPACK_COMMAND) + " -G DEB -B " + folder_->path() +
@@ -93,6 +94,7 @@ class DebianPackage : public ::testing::Test {
                 package_ = entry.path().string();
             }
         }
+#endif
     }
     static void TearDownTestSuite() {
         delete folder_;
