@@ -17,6 +17,7 @@
 #include "platform/quit_signals.h"
 // Xlib last: its macros clash with Qt's names.
 #include "platform/x11_shm_surface.h"
+#include "platform/xscreensaver_config.h"
 #include "settings_dialog/frm_settings.h"
 
 namespace {
@@ -68,6 +69,9 @@ class SettingsOnDemand : public host::Form {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--add-to-xscreensaver") {
+        return platform::xscreensaver::AddRunningProgramToUserFile();  // no display needed
+    }
     const platform::Invocation invocation =
         platform::UnderstandCommandLine(std::vector<std::string>(argv, argv + argc));
     if (!invocation.error.empty()) {

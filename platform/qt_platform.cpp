@@ -3,6 +3,7 @@
 
 #include "platform/foreign_game_window.h"
 #include "platform/qt_game_window.h"
+#include "platform/qt_sound.h"
 #include "platform/x11_preview.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QNetworkInformation>
 #include <QProcess>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QUrl>
 
 #include <cstdio>
@@ -118,32 +118,13 @@ int32_t QtPlatform::WaveOutDeviceCount() {
 }
 
 void QtPlatform::PlaySound(const std::string& file, uint32_t flags) {
-    auto playing = [&] {
-        for (auto& [name, effect] : sounds_) {
-            if (effect->isPlaying()) {
-                return true;
-            }
-        }
-        return false;
-    };
     if (file.empty()) {
-        for (auto& [name, effect] : sounds_) {
-            effect->stop();
-        }
-        return;
-    }
-    if ((flags & SND_NOSTOP) != 0 && playing()) {
+        sound_.Stop();
+    } else if ((flags & SND_NOSTOP) != 0 && sound_.Playing()) {
         return;  // a "no stop" sound waits for nobody: it is skipped
+    } else {
+        sound_.Play(file);
     }
-    for (auto& [name, effect] : sounds_) {
-        effect->stop();
-    }
-    auto& effect = sounds_[file];
-    if (!effect) {
-        effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
-    }
-    effect->play();
 }
 
 int32_t QtPlatform::ShellExecute(const std::string& address) {

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "platform/native_platform.h"
+#include "platform/qt_sound.h"
 
 class QMessageBox;
-class QSoundEffect;
 
 namespace platform {
 
@@ -60,7 +60,7 @@ class QtPlatform : public NativePlatform {
 
   private:
     QTimer wake_;  // ends a wait for events at the frame's deadline
-    std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+    SoundPlayer sound_;
     bool cursor_hidden_ = false;
     uint64_t foreign_window_ = 0;
     int32_t foreign_width_ = 0;

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Grindle needs when any is missing; quick when all are there.
 #   scripts/install-deps.sh build   what building and running needs
-#   scripts/install-deps.sh test    that, plus what the tests drive real windows with
+#   scripts/install-deps.sh test    that, plus what the tests drive real windows with, and the
+#                                   desktop's programs they run it under (locker, sound, lintian)
 set -euo pipefail
 
-build_packages=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgtest-dev libbenchmark-dev
-                libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core fonts-liberation2 xvfb xauth
-                xdg-utils)
-test_packages=(xdotool x11-utils imagemagick clang-format qemu-user)
+build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest-dev
+                libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core
+                fonts-liberation2 xvfb xauth xdg-utils)
+test_packages=(xdotool x11-utils imagemagick clang-format qemu-user
+               xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

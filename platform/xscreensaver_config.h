@@ -1,0 +1,43 @@
+// Adding Grindle to the "programs:" list of a user's ~/.xscreensaver, the only hacks
+// XScreenSaver offers: an edit that keeps every other byte, done once, written atomically.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::xscreensaver {
+
+// Whether the "programs:" value `programs` (its raw text, continuation lines included) has an
+// entry, enabled or not, whose command is the program `name` (any folder, any case).
+bool ProgramsNameHack(std::string_view programs, std::string_view name);
+
+// The raw value of the first "programs:" resource of a resource text (~/.xscreensaver or
+// XScreenSaver's app-defaults, where it is written "*programs:"): everything after the colon
+// up to the end of its last continuation line; empty when there is none.
+std::string ProgramsValue(std::string_view text);
+
+// `text` (a ~/.xscreensaver) with the entry for `command` first in its "programs:" list; the
+// text unchanged when an entry for the command's program is there already. A text without the
+// list gets one made of `entry` and the default list `default_programs` (a raw value as
+// ProgramsValue gives it).
+std::string WithHackEntry(std::string_view text, std::string_view label, std::string_view command,
+                          std::string_view default_programs);
+
+// The command that XScreenSaver should run for the program at `program`: its bare name when
+// `hack_folder` (where XScreenSaver looks for hacks) holds a "grindle" that is this program,
+// else the "grindle" command installed beside it in ../../bin, else the program itself; each
+// followed by "-root".
+std::string HackCommandFor(const std::string& program, const std::string& hack_folder);
+
+enum class Outcome { kAdded, kAlreadyThere, kFailed };
+
+// Adds the entry to the file at `path` (made from the defaults file when missing) by writing a
+// new file beside it and renaming it over; `error` says why when the outcome is kFailed.
+Outcome AddHack(const std::string& path, std::string_view label, std::string_view command,
+                const std::string& defaults_path, std::string& error);
+
+// "grindle-settings --add-to-xscreensaver": adds the running program to the user's
+// ~/.xscreensaver, says what it did, and answers the process's exit status.
+int AddRunningProgramToUserFile();
+
+}  // namespace platform::xscreensaver

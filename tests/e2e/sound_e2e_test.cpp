@@ -1,0 +1,290 @@
+// The game's sounds through a real sound server: a private PulseAudio with a null sink whose
+// monitor is recorded, so that what a listener would hear can be measured.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "platform/qt_platform.h"
+#include "tests/e2e/process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;   // of the recording, mono
+constexpr int kWindowMs = 10;  // of the loudness envelope
+constexpr int kSilence = 300;  // below this the null sink's monitor counts as silent
+// The pick sound is three clicks over about 200 ms (its last 120 ms are silent); the win sound
+// lasts 1.45 s.
+constexpr int kWholePickMs = 170;
+constexpr int kWholeWinMs = 1350;
+
+// A stretch of sound in the recording, in milliseconds from its start.
+struct Heard {
+    int start_ms;
+    int length_ms;
+};
+
+// The stretches of sound in a raw recording (signed 16-bit, mono), split at 150 ms of silence
+// (a sound that cuts off another starts within that).
+std::vector<Heard> SoundsIn(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t samples = bytes.size() / 2;
+    const size_t window = kRate * kWindowMs / 1000;
+    std::vector<Heard> heard;
+    int quiet = 0;
+    bool open = false;
+    for (size_t w = 0; w * window < samples; ++w) {
+        int loudest = 0;
+        for (size_t i = w * window; i < std::min(samples, (w + 1) * window); ++i) {
+            const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                                     (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+            loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        }
+        const int at = static_cast<int>(w) * kWindowMs;
+        if (loudest >= kSilence) {
+            if (!open) {
+                heard.push_back({at, 0});
+                open = true;
+            }
+            heard.back().length_ms = at + kWindowMs - heard.back().start_ms;
+            quiet = 0;
+        } else if (open && ++quiet >= 15) {
+            open = false;
+        }
+    }
+    return heard;
+}
+
+std::string Describe(const std::vector<Heard>& heard) {
+    std::string text;
+    for (const Heard& h : heard) {
+        text += " " + std::to_string(h.start_ms) + " ms (" + std::to_string(h.length_ms) + " ms)";
+    }
+    return text.empty() ? " nothing" : text;
+}
+
+// A private PulseAudio server with one null sink, and a recorder of that sink's monitor.
+class SoundServer {
+  public:
+    SoundServer() {
+        if (!fs::exists("/usr/bin/pulseaudio") || !fs::exists("/usr/bin/parec")) {
+            return;
+        }
+        const std::string socket = folder_.File("native");
+        server_env_ = {"XDG_RUNTIME_DIR=" + folder_.path(), "HOME=" + folder_.path()};
+        server_ = std::make_unique<e2e::Process>(
+            "/usr/bin/pulseaudio",
+            std::vector<std::string>{
+                "-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1",
+                "--disallow-exit", "--log-target=stderr", "--log-level=error",
+                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                "--load=module-null-sink sink_name=grindle rate=44100 channels=2"},
+            server_env_);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        if (fs::exists(socket)) {
+            client_env_ = {"PULSE_SERVER=unix:" + socket, "XDG_RUNTIME_DIR=" + folder_.path()};
+        }
+    }
+    bool Running() const { return !client_env_.empty(); }
+    // For the programs that play or record: where the server is.
+    const std::vector<std::string>& ClientEnvironment() const { return client_env_; }
+
+    void StartRecording() {
+        recorder_ = std::make_unique<e2e::Process>(
+            "/usr/bin/parec",
+            std::vector<std::string>{"-d", "grindle.monitor", "--raw", "--format=s16le",
+                                     "--rate=44100", "--channels=1", "--latency-msec=10",
+                                     Recording()},
+            client_env_);
+        // The recording begins once the stream is up: wait for its first bytes.
+        for (int i = 0; i < 100 && (!fs::exists(Recording()) || fs::file_size(Recording()) == 0);
+             ++i) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    std::vector<Heard> StopRecording() {
+        ::kill(recorder_->pid(), SIGINT);
+        recorder_->Wait(5s);
+        return SoundsIn(Recording());
+    }
+
+  private:
+    std::string Recording() const { return folder_.File("monitor.raw"); }
+
+    testing_support::TempFolder folder_;
+    std::vector<std::string> server_env_, client_env_;
+    std::unique_ptr<e2e::Process> server_, recorder_;
+};
+
+// A copy of the program folder with both sounds on, so the run changes only its own settings.
+class SoundProgram {
+  public:
+    SoundProgram() {
+        const fs::path source = fs::path(GRINDLE).parent_path();
+        fs::copy_file(source / "Grindle", Path("Grindle"));
+        testing_support::WriteWholeFile(
+            Path("vexolottery.ini"),
+            "[balls]\none=7\ntwo=12\nthree=19\nfour=28\nfive=34\nsix=45\n[max]\nmax=59\n"
+            "[money]\nmoney=10000\n[sound]\nsoundWin=1\nsoundPick=1\n[applic]\n"
+            "appcurrent=0\nappalert=10\nappdisplay=0\n");
+        fs::create_directory_symlink(source / "vexosoftware", Path("vexosoftware"));
+    }
+    std::string Path(const std::string& tail) const { return folder_.File(tail); }
+    std::string Settings() const { return testing_support::ReadWholeFile(Path("vexolottery.ini")); }
+
+  private:
+    testing_support::TempFolder folder_;
+};
+
+class SoundEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no X display";
+        }
+    }
+};
+
+TEST_F(SoundEndToEnd, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
+    SoundServer server;
+    if (!server.Running()) {
+        GTEST_SKIP() << "PulseAudio (pulseaudio, pulseaudio-utils) is not installed";
+    }
+    SoundProgram program;
+    server.StartRecording();
+    e2e::Process saver(program.Path("Grindle"), {"/s"}, server.ClientEnvironment());
+    // The first game's six picks come 4 s apart after the opening pause, the last at about
+    // 39 s; the next game's first pick is 18 s after that.
+    std::this_thread::sleep_for(41s);
+    ::kill(saver.pid(), SIGTERM);
+    ASSERT_EQ(saver.Wait(5s), 0);
+    const std::vector<Heard> heard = server.StopRecording();
+    std::cout << "heard:" << Describe(heard) << "\n";  // for the log: the times and lengths
+
+    // The statistics tell whether the first game paid a prize: the ticket cost one dollar.
+    const bool won = program.Settings().find("money=9999\n") == std::string::npos;
+    ASSERT_EQ(heard.size(), 6u);
+    for (size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE("pick " + std::to_string(i + 1));
+        if (i > 0) {
+            EXPECT_NEAR(heard[i].start_ms - heard[i - 1].start_ms, 4000, 250);
+        }
+        if (i < 5 || !won) {
+            EXPECT_GE(heard[i].length_ms, kWholePickMs);
+            EXPECT_LT(heard[i].length_ms, 400);
+        } else {
+            // The win follows the last pick two frames later and, as its rule says, cuts it
+            // off; it is heard whole itself.
+            EXPECT_GE(heard[i].length_ms, kWholeWinMs);
+            EXPECT_LT(heard[i].length_ms, 1700);
+        }
+    }
+}
+
+// Plays the sounds through the platform as the game does, and checks the rules of each: a
+// pick waits for nobody and is skipped while a sound plays, the win cuts off what plays, and a
+// stop ends it.
+TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
+    SoundServer server;
+    if (!server.Running()) {
+        GTEST_SKIP() << "PulseAudio (pulseaudio, pulseaudio-utils) is not installed";
+    }
+    for (const std::string& entry : server.ClientEnvironment()) {
+        const size_t equals = entry.find('=');
+        ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+    int argc = 1;
+    char name[] = "sound_rules";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    platform::QtPlatform desktop;
+    ASSERT_GT(desktop.WaveOutDeviceCount(), 0);
+    const std::string data = fs::path(GRINDLE).parent_path() / "vexosoftware/lottery/";
+    const std::string pick = data + "pickedball.wav";
+    const std::string win = data + "won.wav";
+    const uint32_t pick_flags = platform::SND_FILENAME | platform::SND_ASYNC |
+                                platform::SND_NODEFAULT | platform::SND_NOSTOP;
+    const uint32_t win_flags =
+        platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT;
+
+    server.StartRecording();
+    const auto start = std::chrono::steady_clock::now();
+    auto at = [&](int ms) {  // waits, the events going on, until `ms` after the start
+        while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(ms)) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(2ms);
+        }
+    };
+    desktop.PlaySound(win, win_flags);
+    at(300);
+    desktop.PlaySound(pick, pick_flags);  // skipped: the win plays on
+    at(2000);
+    desktop.PlaySound(pick, pick_flags);
+    at(3000);
+    desktop.PlaySound(win, win_flags);
+    at(3500);
+    desktop.PlaySound(win, win_flags);  // cuts the first off and starts anew
+    at(6000);
+    desktop.PlaySound(win, win_flags);
+    at(6500);
+    desktop.PlaySound("", 0);      // stops it
+    for (int i = 0; i < 8; ++i) {  // picks one after another, as many games play them
+        at(7500 + 500 * i);
+        desktop.PlaySound(pick, pick_flags);
+    }
+    at(12000);
+    const std::vector<Heard> heard = server.StopRecording();
+    std::cout << "heard:" << Describe(heard) << "\n";
+
+    struct Expected {
+        int start_ms;
+        int min_ms, max_ms;
+    };
+    std::vector<Expected> expected = {{0, kWholeWinMs, 1600},
+                                      {2000, kWholePickMs, 300},
+                                      {3000, 500 + kWholeWinMs, 2150},
+                                      {6000, 400, 650}};
+    for (int i = 0; i < 8; ++i) {
+        expected.push_back({7500 + 500 * i, kWholePickMs, 300});
+    }
+    ASSERT_EQ(heard.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("sound " + std::to_string(i + 1));
+        EXPECT_NEAR(heard[i].start_ms - heard[0].start_ms, expected[i].start_ms, 150);
+        EXPECT_GE(heard[i].length_ms, expected[i].min_ms);
+        EXPECT_LE(heard[i].length_ms, expected[i].max_ms);
+    }
+}
+
+TEST_F(SoundEndToEnd, WithoutASoundServerTheRunGoesOnSilentlyAndEndsAtOnce) {
+    SoundProgram program;
+    const auto started = std::chrono::steady_clock::now();
+    e2e::Process saver(program.Path("Grindle"), {"/s"},
+                       {"PULSE_SERVER=unix:/nonexistent/native", "PIPEWIRE_REMOTE=/nonexistent"});
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(saver.Running());
+    ::kill(saver.pid(), SIGTERM);
+    EXPECT_EQ(saver.Wait(2s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
+    EXPECT_NE(program.Settings().find("games="), std::string::npos);  // the statistics saved
+}
+
+}  // namespace
