@@ -180,7 +180,11 @@ TEST_F(SoundEndToEnd, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
     std::cout << "heard:" << Describe(heard) << "\n";  // for the log: the times and lengths
 
     // The statistics tell whether the first game paid a prize: the ticket cost one dollar.
-    const bool won = program.Settings().find("money=9999\n") == std::string::npos;
+    // The pot is written with a leading blank ("money= 9999").
+    const std::string settings = program.Settings();
+    const size_t pot = settings.find("money=");
+    ASSERT_NE(pot, std::string::npos) << settings;
+    const bool won = std::stol(settings.substr(pot + 6)) != 9999;
     ASSERT_EQ(heard.size(), 6u);
     for (size_t i = 0; i < heard.size(); ++i) {
         SCOPED_TRACE("pick " + std::to_string(i + 1));
