@@ -12,10 +12,8 @@ namespace {
 // Blanks removed from both ends (tabs and other white space stay, as typed).
 std::string TrimBlanks(const std::string& text) {
     const size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos) {
-        return "";
-    }
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+    return begin == std::string::npos ? ""
+                                      : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
 // A letter or digit of ASCII, whatever the locale.

@@ -156,37 +156,39 @@ TEST_F(SettingsDialogTest, AHighestBallOutsideTheListShows59AndANewPot) {
 }
 
 TEST_F(SettingsDialogTest, ThePotButtonsShowThePotInDollars) {
-    struct Case {
-        const char* stored;
-        int presses;
-        const char* shown;
-        bool limit_message;
-    };
-    for (Case c : {Case{"95000", 1, "$100,000.00", false},
-                   {"95000", 2, "$100,000.00", true},
-                   {"99999", 1, "$104,999.00", false},
-                   {"abc", 1, "$5,000.00", false}}) {
-        WriteSettings("59", c.stored);
-        fake.ClearCalls();
-        auto& d = Open();
-        for (int i = 0; i < c.presses; ++i) {
-            d.CommandAddMoney->click();
-        }
-        EXPECT_EQ(d.TextMoney->text(), c.shown) << c.stored << " x" << c.presses;
-        EXPECT_EQ(Messages(), c.limit_message ? std::vector<std::string>{kPotLimitMessage}
-                                              : std::vector<std::string>{})
-            << c.stored << " x" << c.presses;
-    }
-    WriteSettings("59", "123");
+    WriteSettings("59", "95000");
     auto& d = Open();
+    fake.ClearCalls();
+    d.CommandAddMoney->click();
+    EXPECT_EQ(d.TextMoney->text(), "$100,000.00");
+    EXPECT_TRUE(Messages().empty());
+    d.CommandAddMoney->click();
+    EXPECT_EQ(d.TextMoney->text(), "$100,000.00");
+    EXPECT_EQ(Messages(), std::vector<std::string>{kPotLimitMessage});
     d.Command1->click();  // "Start at $10,000"
     EXPECT_EQ(d.TextMoney->text(), "$10,000.00");
+    d.CommandAddMoney->click();
+    EXPECT_EQ(d.TextMoney->text(), "$15,000.00");
     // The pot box is shown only: what is typed into it is never saved.
     d.TextMoney->setText("$99,999.00");
     Tick({1, 2, 3, 4, 5, 6});
     fake.ClearCalls();
     d.CmdClose->click();
-    EXPECT_EQ(Writes(), CloseWrites({1, 2, 3, 4, 5, 6}, "1", "0", "59", "10000"));
+    EXPECT_EQ(Writes(), CloseWrites({1, 2, 3, 4, 5, 6}, "1", "0", "59", "15000"));
+}
+
+TEST_F(SettingsDialogTest, ThePotIsShownInTheCurrencyFormat) {
+    struct Case {
+        const char* pot;
+        const char* shown;
+    };
+    for (Case c : {Case{"104999", "$104,999.00"},
+                   {"5000", "$5,000.00"},
+                   {"-2147478648", "($2,147,478,648.00)"},
+                   {"12.5", "$12.50"},
+                   {"abc", "abc"}}) {
+        EXPECT_EQ(settings_dialog::CurrencyText(c.pot).toStdString(), c.shown) << c.pot;
+    }
 }
 
 TEST_F(SettingsDialogTest, CloseWithoutSixBallsKeepsTheDialogOpen) {
