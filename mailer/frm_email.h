@@ -38,6 +38,7 @@ class FrmEmail : public QWidget {
     QPushButton* CommandNeverShow = nullptr;  // "Close": ends without sending
 
   public slots:
+    // Submit goes to the logic, which checks and submits; Close ends without a word.
     void CommandSubmit_Click();
     void CommandNeverShow_Click();
 

@@ -47,8 +47,9 @@ class frmSettings : public QWidget, public host::Form {
     QPushButton* CmdClose = nullptr;    // saves and ends, once exactly six balls are ticked
 
   public slots:
+    // The controls' events, each forwarded to the logic's procedure of the same name.
     void ComboMax_Click();
-    void Command1_Click();
+    void Command1_Click();  // "Start at $10,000"
     void CommandAddMoney_Click();
     void CmdWebsite_Click();
     void CmdFriend_Click();
