@@ -81,6 +81,7 @@ frmSettings::frmSettings() {
         box->setAccessibleName(QString("Ball %1").arg(i + 1));
         box->setToolTip(QString("Ball %1").arg(i + 1));
         Check[static_cast<size_t>(i)] = box;
+        // A tick reaches the logic at once, whether by a click, a key or from code.
         connect(box, &QToolButton::toggled, this,
                 [this, i](bool ticked) { m_Logic.SetBallTicked(i, ticked); });
     }
@@ -172,7 +173,7 @@ frmSettings::frmSettings() {
         box->setFocusPolicy(Qt::StrongFocus);
     }
 
-    // The user's ticks reach the logic at once, whether by a click, a key or from code.
+    // Ticks reach the logic at once, whether by a click, a key or from code.
     connect(CheckSoundPick, &QCheckBox::toggled, this,
             [this](bool on) { m_Logic.SetSoundPick(on); });
     connect(CheckSoundWin, &QCheckBox::toggled, this, [this](bool on) { m_Logic.SetSoundWin(on); });

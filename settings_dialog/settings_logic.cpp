@@ -73,7 +73,8 @@ void Tell(const std::string& text, uint32_t style) {
     platform::Current().MessageBox(text, host::kProgramTitle, style);
 }
 
-size_t Box(int index) {
+// The array index of box `index`; a number that names no box is refused.
+size_t BoxIndex(int index) {
     if (index < 0 || index >= kBallBoxes) {
         throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
@@ -221,15 +222,15 @@ void SettingsLogic::Form_Unload() {
 }
 
 void SettingsLogic::SetBallTicked(int index, bool ticked) {
-    m_Ticked[Box(index)] = ticked;
+    m_Ticked[BoxIndex(index)] = ticked;
 }
 
 bool SettingsLogic::BallTicked(int index) const {
-    return m_Ticked[Box(index)];
+    return m_Ticked[BoxIndex(index)];
 }
 
 bool SettingsLogic::BallShown(int index) const {
-    return Box(index) < static_cast<size_t>(HighestBallAt(m_ListPosition));
+    return BoxIndex(index) < static_cast<size_t>(HighestBallAt(m_ListPosition));
 }
 
 const std::string& SettingsLogic::PotText() const {
