@@ -1,4 +1,5 @@
-// The recommendation form: its controls at their places, its checks and the submission.
+// The recommendation form's view: its controls at their places, the typed values forwarded to
+// the logic, and the form closed once the logic has submitted.
 #include "mailer/frm_email.h"
 
 #include <QDesktopServices>
@@ -12,7 +13,6 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "host/maker_site.h"
 #include "platform/twips_layout.h"
 
 namespace mailer {
@@ -22,42 +22,21 @@ using platform::Px;
 using platform::SmallFont;
 using platform::Twips;
 
-namespace {
-
-const QString kTitle = QStringLiteral("Vexo Pobbleton Screen Saver");
-
-// Blanks removed from both ends (tabs and other white space stay, as typed).
-QString TrimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' ')) {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
-
-// A value as one query component: everything that could end or change the component is
-// percent-encoded; "@" stays readable.
-QString Component(const QString& value) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, "@"));
-}
-
-}  // namespace
-
 FrmEmail::FrmEmail(MessageFn message, OpenFn open)
-    : message_(std::move(message)), open_(std::move(open)) {
-    if (!message_) {
-        message_ = [this](const QString& text) {
+    : m_Message(std::move(message)),
+      m_Open(std::move(open)),
+      m_Logic(
+          [this](const std::string& text) { m_Message(QString::fromStdString(text)); },
+          [this](const std::string& address) { return m_Open(QString::fromStdString(address)); }) {
+    if (!m_Message) {
+        m_Message = [this](const QString& text) {
             QMessageBox box(QMessageBox::NoIcon, QStringLiteral("GrindleEmail"), text,
                             QMessageBox::Ok, this);
             box.exec();
         };
     }
-    if (!open_) {
-        open_ = [](const QString& address) {
+    if (!m_Open) {
+        m_Open = [](const QString& address) {
             return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
         };
     }
@@ -78,10 +57,10 @@ FrmEmail::FrmEmail(MessageFn message, OpenFn open)
     frame->setGeometry(Twips(240, 960, 5535, 5415));
 
     MakeLabel(frame, "LabelFriends", "Your Friends E-mail ", Twips(240, 240, 2535, 255), true);
-    const int friend_tops[5] = {630, 1000, 1365, 1725, 2085};
-    const int friend_widths[5] = {735, 735, 855, 855, 855};
-    const int text_tops[5] = {600, 960, 1320, 1680, 2040};
-    for (int i = 0; i < 5; ++i) {
+    const int friend_tops[kFriendRows] = {630, 1000, 1365, 1725, 2085};
+    const int friend_widths[kFriendRows] = {735, 735, 855, 855, 855};
+    const int text_tops[kFriendRows] = {600, 960, 1320, 1680, 2040};
+    for (int i = 0; i < kFriendRows; ++i) {
         MakeLabel(frame, QStringLiteral("LabelFriend%1").arg(i + 1),
                   QStringLiteral("Friend %1").arg(i + 1),
                   Twips(240, friend_tops[i], friend_widths[i], 255));
@@ -132,6 +111,15 @@ FrmEmail::FrmEmail(MessageFn message, OpenFn open)
     }
     TextFriend[0]->setFocus();
 
+    // What is typed reaches the logic at once, whether typed or set from code.
+    for (int i = 0; i < kFriendRows; ++i) {
+        connect(TextFriend[i], &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { m_Logic.SetFriend(i, text.toStdString()); });
+    }
+    connect(TextFirstName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_Logic.SetFirstName(text.toStdString()); });
+    connect(TextYourEmail, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_Logic.SetYourEmail(text.toStdString()); });
     connect(CommandSubmit, &QPushButton::clicked, this, &FrmEmail::CommandSubmit_Click);
     connect(CommandNeverShow, &QPushButton::clicked, this, &FrmEmail::CommandNeverShow_Click);
     Form_Load();
@@ -148,88 +136,22 @@ QLineEdit* FrmEmail::MakeText(QWidget* parent, int left, int top, int width, int
 }
 
 void FrmEmail::Form_Load() {
-    m_iSiteCode = 23;
-    setWindowTitle(kTitle);
-    TextSubject->setText(kTitle);
-    TextMessage->setPlainText(
-        QStringLiteral("Here's something that might interest you. Download Vexo Pobbleton Screen "
-                       "Saver at ") +
-        QString::fromLatin1(host::kMakerHost) +
-        QStringLiteral(" and try your luck at 1 Million dollars of play-money with this "
-                       "addictive screen saver."));
-    m_bSubmitted = false;
+    m_Logic.Form_Load();
+    setWindowTitle(kFormTitle);
+    TextSubject->setText(kFormTitle);
+    TextMessage->setPlainText(QString::fromStdString(InvitationText()));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
 }
 
-void FrmEmail::CheckAddress(const QString& sAddress, const QString& sLabel) {
-    if (TrimBlanks(sAddress).isEmpty()) {
-        return;  // an empty friend row is allowed
-    }
-    if (!sAddress.contains(QLatin1Char('@'))) {
-        message_(sLabel + " does not contain a '@' in the e-mail address.");
-        m_bError = true;
-    } else if (!sAddress.contains(QLatin1Char('.'))) {
-        message_(sLabel + " does not contain a '.' in the e-mail address.");
-        m_bError = true;
-    }
-}
-
-QString FrmEmail::SubmissionAddress() const {
-    QString friends;
-    for (int i = 0; i < 5; ++i) {
-        friends += (i > 0 ? "," : "") + Component(TrimBlanks(TextFriend[i]->text()));
-    }
-    return QStringLiteral("http://") + QString::fromLatin1(host::kMakerHost) +
-           QStringLiteral("/emsoftware.php?s=") + QString::number(m_iSiteCode) +
-           QStringLiteral("&te=") + friends + QStringLiteral("&fe=") +
-           Component(TrimBlanks(TextYourEmail->text())) + QStringLiteral("&n=") +
-           Component(TrimBlanks(TextFirstName->text()));
-}
-
 void FrmEmail::CommandSubmit_Click() {
-    if (m_bSubmitted) {
-        return;
+    if (m_Logic.CommandSubmit_Click()) {
+        TextYourEmail->setText(QString::fromStdString(m_Logic.YourEmail()));
+        TextFirstName->setText(QString::fromStdString(m_Logic.FirstName()));
+        close();  // the program ends
     }
-    m_bError = false;
-    QString all_friends;
-    for (QLineEdit* text : TextFriend) {
-        all_friends += text->text();
-    }
-    if (TrimBlanks(all_friends).isEmpty()) {
-        message_(
-            "You forgot a friend's e-mail address. Please enter at least one valid e-mail "
-            "address. Thanks.");
-        return;
-    }
-    if (TrimBlanks(TextYourEmail->text()).isEmpty()) {
-        message_(
-            "You forgot to enter your e-mail address. Please enter a valid e-mail address. "
-            "Thanks.");
-        return;
-    }
-    CheckAddress(TextYourEmail->text(), "Your e-mail");
-    for (int i = 0; i < 5 && !m_bError; ++i) {
-        CheckAddress(TextFriend[i]->text(), QStringLiteral("Friend %1").arg(i + 1));
-    }
-    if (m_bError) {
-        return;
-    }
-    if (TrimBlanks(TextFirstName->text()).isEmpty()) {
-        message_("You forgot to enter your first name.");
-        return;
-    }
-    m_bSubmitted = true;
-    TextYourEmail->setText(TrimBlanks(TextYourEmail->text()));
-    TextFirstName->setText(TrimBlanks(TextFirstName->text()));
-    OpenAddress(SubmissionAddress());
-    close();
-}
-
-void FrmEmail::OpenAddress(const QString& sURL) {
-    open_(sURL);
 }
 
 void FrmEmail::CommandNeverShow_Click() {

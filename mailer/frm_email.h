@@ -1,12 +1,13 @@
-// FrmEmail: the recommendation form of GrindleEmail. It asks for the user's first name, own
-// address and up to five friends' addresses, checks them, and submits them by opening one web
-// address of the maker's site in the default browser. Then the program ends.
+// FrmEmail, the Qt view of GrindleEmail's recommendation form. It asks for the user's first name,
+// own address and up to five friends' addresses; EmailLogic checks them and submits them by
+// opening one web address of the maker's site in the default browser. Then the program ends.
 #pragma once
 
 #include <QWidget>
 
 #include <functional>
-#include <string>
+
+#include "mailer/email_logic.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,34 +25,30 @@ class FrmEmail : public QWidget {
     // Opens an address with the desktop's default handler; the result is not looked at.
     using OpenFn = std::function<bool(const QString& address)>;
 
+    // Without `message` a message box shows; without `open` the desktop opens the address.
     explicit FrmEmail(MessageFn message = nullptr, OpenFn open = nullptr);
 
-    // The submission address for the values now in the form (each value percent-encoded).
-    QString SubmissionAddress() const;
-
-    QLineEdit* TextFriend[5] = {};
+    // The controls, by the form's names for them.
+    QLineEdit* TextFriend[kFriendRows] = {};
     QLineEdit* TextFirstName = nullptr;
-    QLineEdit* TextSubject = nullptr;
-    QPlainTextEdit* TextMessage = nullptr;
+    QLineEdit* TextSubject = nullptr;       // offered, never sent
+    QPlainTextEdit* TextMessage = nullptr;  // offered, never sent
     QLineEdit* TextYourEmail = nullptr;
     QPushButton* CommandSubmit = nullptr;
-    QPushButton* CommandNeverShow = nullptr;
+    QPushButton* CommandNeverShow = nullptr;  // "Close": ends without sending
 
   public slots:
+    // Submit goes to the logic, which checks and submits; Close ends without a word.
     void CommandSubmit_Click();
     void CommandNeverShow_Click();
 
   private:
     void Form_Load();
-    void CheckAddress(const QString& sAddress, const QString& sLabel);
-    void OpenAddress(const QString& sURL);
     QLineEdit* MakeText(QWidget* parent, int left, int top, int width, int height, int max_length);
 
-    MessageFn message_;
-    OpenFn open_;
-    int16_t m_iSiteCode = 0;
-    bool m_bError = false;
-    bool m_bSubmitted = false;
+    MessageFn m_Message;
+    OpenFn m_Open;
+    EmailLogic m_Logic;
 };
 
 }  // namespace mailer

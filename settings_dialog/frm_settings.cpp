@@ -1,5 +1,5 @@
-// The settings dialog's controls at their places, its loading with the fallbacks, and its
-// buttons.
+// The settings dialog's controls at their places, and their events forwarded to the logic with
+// its state mirrored back.
 #include "settings_dialog/frm_settings.h"
 
 #include <QCheckBox>
@@ -16,16 +16,8 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include <cmath>
-#include <cstdio>
-#include <vector>
-
-#include "host/maker_site.h"
-#include "host/screen_saver.h"
-#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
-#include "platform/platform.h"
 #include "platform/twips_layout.h"
 
 namespace settings_dialog {
@@ -36,21 +28,6 @@ using platform::SmallFont;
 using platform::Twips;
 
 namespace {
-
-// The whole-number part of a text that must be a number (a run-time error otherwise).
-int32_t WholeNumber(const std::string& text) {
-    return vb::CLng(vb::Int(vb::CDbl(text)));
-}
-
-// A number as the decimal text the settings file holds.
-std::string NumberText(double value) {
-    if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        return vb::CStr(static_cast<int64_t>(value));
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
-}
 
 // A frame with a bold caption; what it holds keeps the plain face.
 QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& title, QRect where) {
@@ -90,7 +67,7 @@ frmSettings::frmSettings() {
     // The ball boxes: 7 to a row, each with its number plain and, while ticked, struck through.
     const QPixmap plain(":/ui/boxes.png");
     const QPixmap struck(":/ui/boxes_struck.png");
-    for (int i = 0; i < 59; ++i) {
+    for (int i = 0; i < kBallBoxes; ++i) {
         auto* box = new QToolButton(this);
         box->setObjectName(QString("Check%1").arg(i));
         box->setCheckable(true);
@@ -104,6 +81,9 @@ frmSettings::frmSettings() {
         box->setAccessibleName(QString("Ball %1").arg(i + 1));
         box->setToolTip(QString("Ball %1").arg(i + 1));
         Check[static_cast<size_t>(i)] = box;
+        // A tick reaches the logic at once, whether by a click, a key or from code.
+        connect(box, &QToolButton::toggled, this,
+                [this, i](bool ticked) { m_Logic.SetBallTicked(i, ticked); });
     }
 
     QGroupBox* lucky =
@@ -122,8 +102,8 @@ frmSettings::frmSettings() {
     ComboMax->setObjectName("ComboMax");
     ComboMax->setGeometry(Twips(840, 720, 1695, 315));
     ComboMax->setFont(SmallFont(false));
-    for (int n = 59; n >= 50; --n) {
-        ComboMax->addItem(QString::number(n));
+    for (int position = 0; position < kListEntries; ++position) {
+        ComboMax->addItem(QString::number(m_Logic.HighestBallAt(position)));
     }
 
     QGroupBox* money =
@@ -176,7 +156,7 @@ frmSettings::frmSettings() {
     // Tab order as the controls are listed: the balls, the list, the pot, the sounds, the
     // links, Close.
     QWidget* previous = Check[0];
-    for (int i = 1; i < 59; ++i) {
+    for (int i = 1; i < kBallBoxes; ++i) {
         QWidget::setTabOrder(previous, Check[static_cast<size_t>(i)]);
         previous = Check[static_cast<size_t>(i)];
     }
@@ -193,6 +173,10 @@ frmSettings::frmSettings() {
         box->setFocusPolicy(Qt::StrongFocus);
     }
 
+    // Ticks reach the logic at once, whether by a click, a key or from code.
+    connect(CheckSoundPick, &QCheckBox::toggled, this,
+            [this](bool on) { m_Logic.SetSoundPick(on); });
+    connect(CheckSoundWin, &QCheckBox::toggled, this, [this](bool on) { m_Logic.SetSoundWin(on); });
     connect(ComboMax, qOverload<int>(&QComboBox::activated), this, &frmSettings::ComboMax_Click);
     connect(Command1, &QPushButton::clicked, this, &frmSettings::Command1_Click);
     connect(CommandAddMoney, &QPushButton::clicked, this, &frmSettings::CommandAddMoney_Click);
@@ -215,172 +199,66 @@ void frmSettings::Show() {
 }
 
 void frmSettings::Form_Load() {
-    // Up to the list, an error in a statement moves on to the next one; after a failing test
-    // that is the first statement inside its block.
-    m_TopBall = 59;
-    const std::string path = host::SettingsFilePath();
-    host::ReadSetting("sound", "soundWin", host::g_SoundWin, path);
-    host::ReadSetting("sound", "soundPick", host::g_SoundPick, path);
-    host::ReadSetting("max", "max", host::g_MaxText, path);
-    host::ReadSetting("money", "money", host::g_MoneyText, path);
-    for (int i = 1; i <= 6; ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i - 1], host::BallText(i), path);
-    }
-    host::ReadSetting("lucky", "games", host::g_LuckyGames, path);
-    for (int i = 1; i <= 6; ++i) {
-        host::ReadSetting("lucky", host::kNumberKeys[i - 1], host::LuckyText(i), path);
-    }
-    for (int i = 1; i <= 6; ++i) {
-        try {
-            CheckBall(host::BallText(i));
-        } catch (const vb::RuntimeError&) {
-        }
-    }
-    LuckyLabel->setText(QString::fromStdString(host::g_Lucky1 + " - " + host::g_Lucky2 + " - " +
-                                               host::g_Lucky3 + " - " + host::g_Lucky4 + " - " +
-                                               host::g_Lucky5 + " - " + host::g_Lucky6));
-    GameLabel->setText(QString::fromStdString("from " + host::g_LuckyGames + " games"));
-    auto tick_when_one = [](QCheckBox* box, const std::string& text) {
-        bool tick = true;  // a text that is not a number ticks the box
-        try {
-            tick = vb::CDbl(text) == 1;
-        } catch (const vb::RuntimeError&) {
-        }
-        box->setChecked(tick);
-    };
-    tick_when_one(CheckSoundPick, host::g_SoundPick);
-    tick_when_one(CheckSoundWin, host::g_SoundWin);
-
-    // From here an error falls back to the highest ball 59 and a pot of 10000. A stored 60
-    // names no entry of the list either and falls back the same way.
-    try {
-        const int index = m_TopBall - vb::CInt(vb::CDbl(host::g_MaxText));
-        if (index < 0 || index >= ComboMax->count()) {
-            throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
-        }
-        SetListIndex(index);
-        ShowPot();
-    } catch (const vb::RuntimeError&) {
-        SetListIndex(0);
-        host::g_MoneyText = "10000";
-        ShowPot();
-    }
+    m_Logic.Form_Load();
+    ShowState();
 }
 
-void frmSettings::SetListIndex(int index) {
-    ComboMax->setCurrentIndex(index);
-    ComboMax_Click();  // setting the position from code runs the click at once
+void frmSettings::ShowState() {
+    ShowBalls();
+    ShowPot();
+    LuckyLabel->setText(QString::fromStdString(m_Logic.LuckyCaption()));
+    GameLabel->setText(QString::fromStdString(m_Logic.GamesCaption()));
+    CheckSoundPick->setChecked(m_Logic.SoundPick());
+    CheckSoundWin->setChecked(m_Logic.SoundWin());
+}
+
+void frmSettings::ShowBalls() {
+    ComboMax->setCurrentIndex(m_Logic.ListPosition());
+    for (int i = 0; i < kBallBoxes; ++i) {
+        QToolButton* box = Check[static_cast<size_t>(i)];
+        box->setVisible(m_Logic.BallShown(i));
+        box->setChecked(m_Logic.BallTicked(i));
+    }
 }
 
 void frmSettings::ShowPot() {
-    TextMoney->setText(CurrencyText(host::g_MoneyText));
-}
-
-void frmSettings::CheckBall(const std::string& ball) {
-    // Widened, so that the lowest stored number cannot overflow the step down to an index.
-    const int64_t index = int64_t{WholeNumber(ball)} - 1;
-    for (int i = 0; i <= 58; ++i) {
-        if (index == i) {
-            Check[static_cast<size_t>(i)]->setChecked(true);
-        }
-    }
+    TextMoney->setText(CurrencyText(m_Logic.PotText()));
 }
 
 void frmSettings::ComboMax_Click() {
-    host::g_MaxText = vb::CStr(m_TopBall - ComboMax->currentIndex());
-    const int32_t highest = WholeNumber(host::g_MaxText);
-    for (int i = 0; i <= 58; ++i) {
-        QToolButton* box = Check[static_cast<size_t>(i)];
-        if (highest - 1 >= i) {
-            box->setVisible(true);
-        } else {
-            box->setVisible(false);
-            box->setChecked(false);
-        }
-    }
+    m_Logic.ComboMax_Click(ComboMax->currentIndex());
+    ShowBalls();
 }
 
 void frmSettings::Command1_Click() {
-    host::g_MoneyText = "10000";
+    m_Logic.Command1_Click();
     ShowPot();
 }
 
 void frmSettings::CommandAddMoney_Click() {
-    // A pot that is no number (the file had none) counts as empty: adding starts it at 5,000.
-    double pot = 0;
-    try {
-        pot = vb::CDbl(host::g_MoneyText);
-    } catch (const vb::RuntimeError&) {
-        pot = 0;
-    }
-    if (pot >= 100000) {
-        platform::Current().MessageBox(
-            "Your total is greater than $100,000. You can't add anymore money to the pot.",
-            host::kProgramTitle, platform::MB_OK);
-        return;
-    }
-    host::g_MoneyText = NumberText(pot + 5000);
+    m_Logic.CommandAddMoney_Click();
     ShowPot();
 }
 
 void frmSettings::CmdWebsite_Click() {
-    host::OpenAddress(host::kMakerHomePage);
+    m_Logic.CmdWebsite_Click();
 }
 
 void frmSettings::CmdFriend_Click() {
-    host::OpenAddress(std::string(host::kMakerHomePage) + "/vuvodadazu.php?s=23");
+    m_Logic.CmdFriend_Click();
 }
 
 void frmSettings::CmdClose_Click() {
-    std::vector<int> balls;
-    for (int i = 0; i <= 58; ++i) {
-        if (Check[static_cast<size_t>(i)]->isChecked()) {
-            balls.push_back(i + 1);
-        }
-    }
-    if (balls.size() != 6) {
-        platform::Current().MessageBox("Please select only 6 balls", host::kProgramTitle,
-                                       platform::MB_OK);
+    if (m_Logic.CmdClose_Click()) {
+        close();  // unloading ends the program
+    } else {
         Show();
-        return;
     }
-    host::g_SoundPick = CheckSoundPick->isChecked() ? "1" : "0";
-    host::g_SoundWin = CheckSoundWin->isChecked() ? "1" : "0";
-    struct Value {
-        const char* section;
-        const char* key;
-        std::string text;
-    };
-    std::vector<Value> values;
-    for (size_t i = 0; i < 6; ++i) {
-        values.push_back({"balls", host::kNumberKeys[i], vb::CStr(balls[i])});
-    }
-    values.push_back({"sound", "soundPick", host::g_SoundPick});
-    values.push_back({"sound", "soundWin", host::g_SoundWin});
-    values.push_back({"max", "max", host::g_MaxText});
-    values.push_back({"money", "money", host::g_MoneyText});
-    // A write that fails (a full disk, a settings file that is a folder) is told to the user and
-    // the dialog stays open with its state, so that nothing chosen is lost without a word.
-    for (const Value& value : values) {
-        const std::string reason = host::WriteSettingOrReason(value.section, value.key, value.text);
-        if (!reason.empty()) {
-            platform::Current().MessageBox("The settings could not be saved: " + reason,
-                                           host::kProgramTitle,
-                                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            Show();
-            return;
-        }
-    }
-    close();
 }
 
 void frmSettings::closeEvent(QCloseEvent* event) {
     event->accept();
-    Form_Unload();
-}
-
-void frmSettings::Form_Unload() {
-    platform::Current().EndProcess();
+    m_Logic.Form_Unload();
 }
 
 }  // namespace settings_dialog

@@ -1,16 +1,16 @@
-// frmSettings, the settings dialog (Grindle /c): the six numbers on a grid of ball boxes, the
-// highest ball in play, the pot, the two sound switches, the last run's lucky numbers and two
-// links to the maker's site. Close saves everything once exactly six balls are ticked; closing
-// the window any way ends the program.
+// frmSettings, the settings dialog's Qt view (Grindle /c): the six numbers on a grid of ball
+// boxes, the highest ball in play, the pot, the two sound switches, the last run's lucky numbers
+// and two links to the maker's site. It mirrors SettingsLogic, which holds the state and the
+// rules, into its controls and forwards their events to it.
 #pragma once
 
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 #include "host/forms.h"
+#include "settings_dialog/settings_logic.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,24 +32,24 @@ class frmSettings : public QWidget, public host::Form {
     void Show() override;
     void Unload() override { close(); }
 
-    void CheckBall(const std::string& ball);
-
-    std::array<QToolButton*, 59> Check{};
-    QLabel* LuckyLabel = nullptr;
-    QLabel* GameLabel = nullptr;
-    QComboBox* ComboMax = nullptr;
-    QLineEdit* TextMoney = nullptr;
-    QPushButton* CommandAddMoney = nullptr;
-    QPushButton* Command1 = nullptr;
+    // The controls, by the form's names for them.
+    std::array<QToolButton*, kBallBoxes> Check{};  // the ball boxes; index = ball - 1
+    QLabel* LuckyLabel = nullptr;                  // the last run's six lucky numbers
+    QLabel* GameLabel = nullptr;                   // how many games they come from
+    QComboBox* ComboMax = nullptr;                 // the highest ball in play, 59 down to 50
+    QLineEdit* TextMoney = nullptr;                // the pot, shown only: never read back
+    QPushButton* CommandAddMoney = nullptr;        // "Add $5,000"
+    QPushButton* Command1 = nullptr;               // "Start at $10,000"
     QCheckBox* CheckSoundPick = nullptr;
     QCheckBox* CheckSoundWin = nullptr;
-    QToolButton* CmdWebsite = nullptr;
-    QToolButton* CmdFriend = nullptr;
-    QPushButton* CmdClose = nullptr;
+    QToolButton* CmdWebsite = nullptr;  // the link to the maker's home page
+    QToolButton* CmdFriend = nullptr;   // the link to the maker's page for recommending the saver
+    QPushButton* CmdClose = nullptr;    // saves and ends, once exactly six balls are ticked
 
   public slots:
+    // The controls' events, each forwarded to the logic's procedure of the same name.
     void ComboMax_Click();
-    void Command1_Click();
+    void Command1_Click();  // "Start at $10,000"
     void CommandAddMoney_Click();
     void CmdWebsite_Click();
     void CmdFriend_Click();
@@ -60,11 +60,12 @@ class frmSettings : public QWidget, public host::Form {
 
   private:
     void Form_Load();
-    void Form_Unload();
-    void SetListIndex(int index);
+    // The logic's state into the controls: all of it, the ball boxes with the list, the pot.
+    void ShowState();
+    void ShowBalls();
     void ShowPot();
 
-    int16_t m_TopBall = 59;
+    SettingsLogic m_Logic;
 };
 
 // The pot in the system's currency format ($10,000.00 in a US locale; a locale without a

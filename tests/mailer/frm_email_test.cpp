@@ -1,5 +1,7 @@
-// The recommendation form: its controls' places and captions, the order of its checks and
-// messages, and the address it opens.
+// The recommendation form's view, driven through its controls: their places, captions and tab
+// order, a failed check that keeps the form open, and a submission that opens the address with
+// every typed value intact and closes the form. The rules themselves are tested on the logic
+// (email_logic_test.cpp).
 #include "mailer/frm_email.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +75,7 @@ TEST(FrmEmail, ShowsItsTitleMessageAndPlace) {
                          f.form->CommandSubmit, f.form->CommandNeverShow}));
 }
 
-TEST(FrmEmail, ChecksInOrderAndShowsOnlyTheFirstFailure) {
+TEST(FrmEmail, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
     struct Case {
         const char* what;
         std::vector<QString> friends;
@@ -81,53 +83,22 @@ TEST(FrmEmail, ChecksInOrderAndShowsOnlyTheFirstFailure) {
         const char* message;  // nullptr: submitted
     };
     const Case cases[] = {
-        {"all friend rows blank",
-         {"  ", " ", "", "   ", ""},
-         "me@x.y",
-         "Ann",
-         "You forgot a friend's e-mail address. Please enter at least one valid e-mail address. "
-         "Thanks."},
-        {"own address empty",
-         {"a@b.c"},
-         "   ",
-         "Ann",
-         "You forgot to enter your e-mail address. Please enter a valid e-mail address. Thanks."},
         {"own address without @",
          {"a@b.c"},
          "me.x.y",
          "Ann",
          "Your e-mail does not contain a '@' in the e-mail address."},
-        {"own address without .",
-         {"a@b.c"},
-         "me@xy",
-         "Ann",
-         "Your e-mail does not contain a '.' in the e-mail address."},
-        {"two wrong friends",
-         {"a@b.c", "wrong", "", "alsowrong"},
-         "me@x.y",
-         "Ann",
-         "Friend 2 does not contain a '@' in the e-mail address."},
-        {"wrong friend 5",
-         {"a@b.c", "", "", "", "e@f"},
-         "me@x.y",
-         "Ann",
-         "Friend 5 does not contain a '.' in the e-mail address."},
         {"first name missing after good addresses",
          {"a@b.c"},
          "me@x.y",
          "  ",
          "You forgot to enter your first name."},
-        {"wrong own address before a missing name",
-         {"a@b.c"},
-         "me",
-         "",
-         "Your e-mail does not contain a '@' in the e-mail address."},
         {"all good", {"a@b.c"}, "me@x.y", "Ann", nullptr},
     };
     for (const Case& c : cases) {
         Form f;
         f.Fill(c.friends, c.own, c.first);
-        f.form->CommandSubmit_Click();
+        f.form->CommandSubmit->click();
         if (c.message == nullptr) {
             EXPECT_TRUE(f.messages.empty()) << c.what;
             EXPECT_EQ(f.opened.size(), 1u) << c.what;
@@ -136,51 +107,22 @@ TEST(FrmEmail, ChecksInOrderAndShowsOnlyTheFirstFailure) {
             EXPECT_EQ(f.messages, std::vector<std::string>{c.message}) << c.what;
             EXPECT_TRUE(f.opened.empty()) << c.what;
             EXPECT_TRUE(f.form->isVisible()) << c.what;
+            EXPECT_EQ(f.form->TextYourEmail->text(), c.own) << c.what << ": the input stays";
         }
     }
 }
 
-TEST(FrmEmail, TheAddressCarriesFiveFriendItemsAndTheTrimmedValues) {
-    struct Case {
-        const char* what;
-        std::vector<QString> friends;
-        QString own, first;
-        const char* address;
-    };
-    const Case cases[] = {
-        {"friends in rows 1 and 2",
-         {"ann@x.org", "bob@y.net"},
-         "me@z.com",
-         "Carl",
-         "http://www.vexosoftware.example/emsoftware.php?s=23&te=ann@x.org,bob@y.net,,,"
-         "&fe=me@z.com&n=Carl"},
-        {"blanks trimmed, a blank row kept as an empty item",
-         {"  ann@x.org ", "   ", " cat@w.io"},
-         "  me@z.com  ",
-         "  Carl  ",
-         "http://www.vexosoftware.example/emsoftware.php?s=23&te=ann@x.org,,cat@w.io,,"
-         "&fe=me@z.com&n=Carl"},
-        {"a blank inside the first name",
-         {"ann@x.org"},
-         "me@z.com",
-         "Mary Ann",
-         "http://www.vexosoftware.example/emsoftware.php?s=23&te=ann@x.org,,,,"
-         "&fe=me@z.com&n=Mary%20Ann"},
-        {"hostile values arrive encoded",
-         {"a@b.c&n=Mallory", "x@y.z#top", "p@q.r,s@t.u"},
-         "me@z.com?s=1",
-         "50%+Bob=me",
-         "http://www.vexosoftware.example/emsoftware.php?s=23&te=a@b.c%26n%3DMallory,"
-         "x@y.z%23top,p@q.r%2Cs@t.u,,&fe=me@z.com%3Fs%3D1&n=50%25%2BBob%3Dme"},
-    };
-    for (const Case& c : cases) {
-        Form f;
-        f.Fill(c.friends, c.own, c.first);
-        f.form->CommandSubmit_Click();
-        ASSERT_EQ(f.opened.size(), 1u) << c.what;
-        EXPECT_EQ(f.opened[0], c.address) << c.what;
-        EXPECT_EQ(f.form->TextFirstName->text(), c.first.trimmed()) << c.what;
-    }
+TEST(FrmEmail, ASubmissionSendsTheTrimmedValuesAndShowsThem) {
+    Form f;
+    f.Fill({"  ann@x.org ", "   ", " cat@w.io"}, "  me@z.com  ", "  Mary Ann  ");
+    f.form->CommandSubmit->click();
+    ASSERT_EQ(f.opened.size(), 1u);
+    EXPECT_EQ(f.opened[0],
+              "http://www.vexosoftware.example/emsoftware.php?s=23&te=ann@x.org,,cat@w.io,,"
+              "&fe=me@z.com&n=Mary%20Ann");
+    EXPECT_EQ(f.form->TextYourEmail->text(), "me@z.com");
+    EXPECT_EQ(f.form->TextFirstName->text(), "Mary Ann");
+    EXPECT_EQ(f.form->TextFriend[0]->text(), "  ann@x.org ") << "the friend rows stay as typed";
 }
 
 // The query items of an opened address, each fully decoded as the web site reads it; the friend
@@ -273,17 +215,6 @@ TEST(FrmEmail, EveryCaptionShowsItsWholeText) {
     Form f;
     testing_support::ExpectLabelsShowTheirWholeText(*f.form, platform::kFormFontFamily, 2);
     testing_support::ExpectButtonAndFrameCaptionsFit(*f.form, 2);
-}
-
-TEST(FrmEmail, ASecondSubmitAfterSuccessDoesNothing) {
-    Form f;
-    f.Fill({"a@b.c"}, "me@x.y", "Ann");
-    f.form->CommandSubmit_Click();
-    f.form->show();
-    f.Fill({""}, "", "");
-    f.form->CommandSubmit_Click();
-    EXPECT_EQ(f.opened.size(), 1u);
-    EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(FrmEmail, CloseEndsWithoutSubmitting) {

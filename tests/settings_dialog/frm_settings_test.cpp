@@ -1,6 +1,7 @@
-// The settings dialog: its controls' places and captions, loading with and without usable
-// settings, the highest-ball list, the pot buttons, Close with five, six or seven balls and with a
-// settings file that cannot be written, closing by the window, and the two links.
+// The settings dialog's view, driven through its controls: their places and captions, the loaded
+// settings shown, the highest-ball list picked by keys, the pot shown in dollars, Close with too
+// few balls, with six and with a settings file that cannot be written, closing by the window, and
+// the two links. The rules themselves are tested on the logic (settings_logic_test.cpp).
 #include "settings_dialog/frm_settings.h"
 
 #include <gtest/gtest.h>
@@ -15,48 +16,20 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
-#include "host/settings_file.h"
-#include "platform/fake_platform.h"
 #include "platform/twips_layout.h"
+#include "tests/settings_dialog/settings_fixture.h"
 #include "tests/support/form_layout.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
 using testing_support::ReadWholeFile;
-using testing_support::WriteWholeFile;
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public testing_support::SettingsFileTest {
   protected:
-    SettingsDialogTest() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        fake.record_reads = false;
-    }
-
-    std::string IniPath() const { return folder.File("vexolottery.ini"); }
-
-    void WriteIni(const std::string& text) { WriteWholeFile(IniPath(), text); }
-
-    // A settings file with these values (an empty text leaves the key out).
-    void WriteSettings(const std::string& max, const std::string& money,
-                       const std::vector<std::string>& balls = {"7", "12", "19", "28", "34",
-                                                                "45"}) {
-        std::string text = "[balls]\n";
-        for (size_t i = 0; i < balls.size(); ++i) {
-            text += std::string(host::kNumberKeys[i]) + "=" + balls[i] + "\n";
-        }
-        text += "[max]\n" + (max.empty() ? "" : "max=" + max + "\n");
-        text += "[money]\n" + (money.empty() ? "" : "money=" + money + "\n");
-        text +=
-            "[sound]\nsoundWin=0\nsoundPick=1\n[lucky]\none=07\ntwo=12\nthree=45\nfour=03\n"
-            "five=59\nsix=21\ngames=1234\n";
-        WriteIni(text);
-    }
+    SettingsDialogTest() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     settings_dialog::frmSettings& Open() {
         dialog = std::make_unique<settings_dialog::frmSettings>();
@@ -108,29 +81,6 @@ class SettingsDialogTest : public ::testing::Test {
         QApplication::sendEvent(widget, &release);
     }
 
-    std::vector<std::string> Writes() const {
-        std::vector<std::string> writes;
-        for (const std::string& call : fake.calls()) {
-            if (call.rfind("WritePrivateProfileString", 0) == 0) {
-                writes.push_back(call);
-            }
-        }
-        return writes;
-    }
-
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> messages;
-        for (const std::string& call : fake.calls()) {
-            if (call.rfind("MessageBox", 0) == 0) {
-                messages.push_back(call);
-            }
-        }
-        return messages;
-    }
-
-    testing_support::TempFolder folder;
-    platform::FakePlatform fake{folder.path()};
-    platform::ScopedPlatform installed{fake};
     std::unique_ptr<settings_dialog::frmSettings> dialog;
 };
 
@@ -187,110 +137,71 @@ TEST_F(SettingsDialogTest, PickingInTheHighestBallListHidesAndUnticksTheBallsAbo
         PickHighestBall(c.entry);
         EXPECT_EQ(VisibleBalls(), c.visible) << c.entry;
         EXPECT_EQ(Ticked(), c.ticked) << c.entry;
-        EXPECT_EQ(host::g_MaxText, c.entry);
         EXPECT_TRUE(d.Check[static_cast<size_t>(c.visible - 1)]->isVisibleTo(&d)) << c.entry;
         EXPECT_FALSE(d.Check[static_cast<size_t>(c.visible)]->isVisibleTo(&d)) << c.entry;
     }
+    // The last pick is what Close saves.
+    Tick({1, 2, 3, 4, 5, 6});
+    fake.ClearCalls();
+    d.CmdClose->click();
+    EXPECT_EQ(Writes(), CloseWrites({1, 2, 3, 4, 5, 6}, "1", "0", "52", "5000"));
 }
 
-TEST_F(SettingsDialogTest, ExtremeStoredNumbersTickNothingAndFallBack) {
-    // The lowest and highest 32-bit numbers and beyond: none names a ball, and a highest ball
-    // or pot out of range falls back like any other unusable value.
-    const std::vector<std::string> balls = {"-2147483648", "2147483647", "-2147483649",
-                                            "2147483648",  "-1e300",     "0"};
-    for (const char* max : {"-2147483648", "2147483647", "-32768", "32767", "1e300"}) {
-        WriteSettings(max, "-2147483648", balls);
-        auto& d = Open();
-        EXPECT_TRUE(Ticked().empty()) << max;
-        EXPECT_EQ(d.ComboMax->currentText(), "59") << max;
-        EXPECT_EQ(host::g_MoneyText, "10000") << max;
-    }
-    WriteSettings("59", "-2147483648", balls);
+TEST_F(SettingsDialogTest, AHighestBallOutsideTheListShows59AndANewPot) {
+    WriteSettings("61", "5000");
     auto& d = Open();
-    EXPECT_TRUE(Ticked().empty());
-    d.CommandAddMoney->click();
-    EXPECT_EQ(host::g_MoneyText, "-2147478648");
-}
-
-TEST_F(SettingsDialogTest, AHighestBallOutsideTheListFallsBackTo59AndANewPot) {
-    for (const char* max : {"49", "61", "60", "abc", "", "-3", "99999"}) {
-        WriteSettings(max, "5000");
-        auto& d = Open();
-        EXPECT_EQ(d.ComboMax->currentText(), "59") << max;
-        EXPECT_EQ(d.TextMoney->text(), "$10,000.00") << max;
-        EXPECT_EQ(host::g_MoneyText, "10000") << max;
-        EXPECT_EQ(host::g_MaxText, "59") << max;
-    }
-}
-
-TEST_F(SettingsDialogTest, SoundSwitchesTickForOneAndForTextsThatAreNoNumbers) {
-    struct Case {
-        const char* value;
-        bool ticked;
-    };
-    for (Case c :
-         {Case{"1", true}, {"0", false}, {"1.0", true}, {"2", false}, {"yes", true}, {"", true}}) {
-        WriteIni(std::string("[sound]\nsoundWin=") + c.value + "\nsoundPick=" + c.value + "\n");
-        auto& d = Open();
-        EXPECT_EQ(d.CheckSoundWin->isChecked(), c.ticked) << '"' << c.value << '"';
-        EXPECT_EQ(d.CheckSoundPick->isChecked(), c.ticked) << '"' << c.value << '"';
-    }
-}
-
-TEST_F(SettingsDialogTest, ThePotButtons) {
-    struct Case {
-        const char* stored;
-        int presses;
-        const char* shown;
-        const char* text;
-        bool limit_message;
-    };
-    for (Case c : {Case{"95000", 1, "$100,000.00", "100000", false},
-                   {"95000", 2, "$100,000.00", "100000", true},
-                   {"99999", 1, "$104,999.00", "104999", false},
-                   {"100000", 1, "$100,000.00", "100000", true},
-                   {"0", 2, "$10,000.00", "10000", false},
-                   {"abc", 1, "$5,000.00", "5000", false}}) {
-        WriteSettings("59", c.stored);
-        fake.ClearCalls();
-        auto& d = Open();
-        for (int i = 0; i < c.presses; ++i) {
-            d.CommandAddMoney->click();
-        }
-        EXPECT_EQ(d.TextMoney->text(), c.shown) << c.stored << " x" << c.presses;
-        EXPECT_EQ(host::g_MoneyText, c.text) << c.stored << " x" << c.presses;
-        EXPECT_EQ(Messages().size(), c.limit_message ? 1u : 0u) << c.stored;
-        if (c.limit_message) {
-            EXPECT_EQ(Messages()[0],
-                      "MessageBox(Your total is greater than $100,000. You can't add anymore "
-                      "money to the pot., Grindle, 0)");
-        }
-    }
-    WriteSettings("59", "123");
-    auto& d = Open();
-    d.Command1->click();
+    EXPECT_EQ(d.ComboMax->currentText(), "59");
     EXPECT_EQ(d.TextMoney->text(), "$10,000.00");
-    EXPECT_EQ(host::g_MoneyText, "10000");
+    EXPECT_EQ(VisibleBalls(), 59);
 }
 
-TEST_F(SettingsDialogTest, CloseNeedsExactlySixBalls) {
-    for (auto balls :
-         {std::initializer_list<int>{1, 2, 3, 4, 5},
-          std::initializer_list<int>{1, 2, 3, 4, 5, 6, 7}, std::initializer_list<int>{}}) {
-        WriteSettings("59", "5000");
-        const std::string before = ReadWholeFile(IniPath());
-        fake.ClearCalls();
-        fake.ResetEnding();
-        auto& d = Open();
-        Tick(balls);
-        d.CmdClose->click();
-        EXPECT_EQ(Messages(),
-                  std::vector<std::string>{"MessageBox(Please select only 6 balls, Grindle, 0)"});
-        EXPECT_TRUE(Writes().empty());
-        EXPECT_EQ(ReadWholeFile(IniPath()), before);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_FALSE(fake.ProcessEnding());
+TEST_F(SettingsDialogTest, ThePotButtonsShowThePotInDollars) {
+    WriteSettings("59", "95000");
+    auto& d = Open();
+    fake.ClearCalls();
+    d.CommandAddMoney->click();
+    EXPECT_EQ(d.TextMoney->text(), "$100,000.00");
+    EXPECT_TRUE(Messages().empty());
+    d.CommandAddMoney->click();
+    EXPECT_EQ(d.TextMoney->text(), "$100,000.00");
+    EXPECT_EQ(Messages(), std::vector<std::string>{kPotLimitMessage});
+    d.Command1->click();  // "Start at $10,000"
+    EXPECT_EQ(d.TextMoney->text(), "$10,000.00");
+    d.CommandAddMoney->click();
+    EXPECT_EQ(d.TextMoney->text(), "$15,000.00");
+    // The pot box is shown only: what is typed into it is never saved.
+    d.TextMoney->setText("$99,999.00");
+    Tick({1, 2, 3, 4, 5, 6});
+    fake.ClearCalls();
+    d.CmdClose->click();
+    EXPECT_EQ(Writes(), CloseWrites({1, 2, 3, 4, 5, 6}, "1", "0", "59", "15000"));
+}
+
+TEST_F(SettingsDialogTest, ThePotIsShownInTheCurrencyFormat) {
+    struct Case {
+        const char* pot;
+        const char* shown;
+    };
+    for (Case c : {Case{"104999", "$104,999.00"},
+                   {"5000", "$5,000.00"},
+                   {"-2147478648", "($2,147,478,648.00)"},
+                   {"12.5", "$12.50"},
+                   {"abc", "abc"}}) {
+        EXPECT_EQ(settings_dialog::CurrencyText(c.pot).toStdString(), c.shown) << c.pot;
     }
+}
+
+TEST_F(SettingsDialogTest, CloseWithoutSixBallsKeepsTheDialogOpen) {
+    WriteSettings("59", "5000");
+    fake.ClearCalls();
+    auto& d = Open();
+    Tick({1, 2, 3, 4, 5});
+    d.CmdClose->click();
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSixBallsMessage});
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(fake.ProcessEnding());
+    EXPECT_EQ(Ticked(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(SettingsDialogTest, CloseWithSixBallsWritesEverythingInOrderAndEnds) {
@@ -303,63 +214,26 @@ TEST_F(SettingsDialogTest, CloseWithSixBallsWritesEverythingInOrderAndEnds) {
     d.CheckSoundWin->setChecked(true);
     fake.ClearCalls();
     d.CmdClose->click();
-    EXPECT_EQ(Writes(), (std::vector<std::string>{
-                            "WritePrivateProfileString(balls, one, 3)",
-                            "WritePrivateProfileString(balls, two, 9)",
-                            "WritePrivateProfileString(balls, three, 17)",
-                            "WritePrivateProfileString(balls, four, 30)",
-                            "WritePrivateProfileString(balls, five, 44)",
-                            "WritePrivateProfileString(balls, six, 58)",
-                            "WritePrivateProfileString(sound, soundPick, 0)",
-                            "WritePrivateProfileString(sound, soundWin, 1)",
-                            "WritePrivateProfileString(max, max, 58)",
-                            "WritePrivateProfileString(money, money, 10000)",
-                        }));
+    EXPECT_EQ(Writes(), CloseWrites({3, 9, 17, 30, 44, 58}, "0", "1", "58", "10000"));
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(fake.ProcessEnding());
-    std::string value;
-    host::ReadSetting("balls", "six", value, IniPath());
-    EXPECT_EQ(value, "58");
-    host::ReadSetting("lucky", "games", value, IniPath());
-    EXPECT_EQ(value, "1234") << "other values stay";
 }
 
-TEST_F(SettingsDialogTest, ASaveThatFailsIsToldWithItsReasonAndTheDialogStaysOpen) {
-    struct Case {
-        const char* what;
-        int error;
-    };
-    for (Case c : {Case{"the settings file is a folder", EISDIR},
-                   Case{"the program folder is gone", ENOENT}}) {
-        WriteSettings("59", "5000");
-        auto& d = Open();
-        Tick({1, 2, 3, 4, 5, 6});
-        std::string path = IniPath();
-        if (c.error == EISDIR) {
-            std::filesystem::remove(path);
-            std::filesystem::create_directory(path);
-        } else {
-            fake.SetProgramFolder(folder.File("gone"));
-            path = folder.File("gone/vexolottery.ini");
-        }
-        fake.ClearCalls();
-        fake.ResetEnding();
-        d.CmdClose->click();
-        const std::string reason = path + ": " + std::strerror(c.error);
-        EXPECT_EQ(Messages(),
-                  std::vector<std::string>{"MessageBox(The settings could not be saved: " + reason +
-                                           ", Grindle, 48)"})
-            << c.what;
-        EXPECT_EQ(Writes().size(), 1u) << c.what << ": the first failure ends the saving";
-        EXPECT_TRUE(d.isVisible()) << c.what;
-        EXPECT_FALSE(fake.ProcessEnding()) << c.what;
-        EXPECT_EQ(Ticked(), (std::vector<int>{1, 2, 3, 4, 5, 6})) << c.what;
-        if (c.error == EISDIR) {
-            EXPECT_TRUE(std::filesystem::is_directory(path));
-            std::filesystem::remove(path);
-        }
-        fake.SetProgramFolder(folder.path());
-    }
+TEST_F(SettingsDialogTest, ASaveThatFailsIsToldAndTheDialogStaysOpen) {
+    WriteSettings("59", "5000");
+    auto& d = Open();
+    Tick({1, 2, 3, 4, 5, 6});
+    std::filesystem::remove(IniPath());
+    std::filesystem::create_directory(IniPath());
+    fake.ClearCalls();
+    d.CmdClose->click();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("MessageBox(The settings could not be saved: " + IniPath(), 0),
+              0u)
+        << Messages()[0];
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(fake.ProcessEnding());
+    EXPECT_EQ(Ticked(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(SettingsDialogTest, EveryControlStandsAtItsPlace) {

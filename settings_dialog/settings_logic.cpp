@@ -1,0 +1,252 @@
+// The settings dialog's rules: loading with its fallbacks, the highest ball, the pot buttons,
+// the links, and Close with its check and its writes.
+#include "settings_dialog/settings_logic.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "host/maker_site.h"
+#include "host/screen_saver.h"
+#include "host/settings_file.h"
+#include "lang/conversions.h"
+#include "lang/runtime_error.h"
+#include "platform/platform.h"
+
+namespace settings_dialog {
+
+namespace {
+
+// The process's settings texts that the dialog reads at loading and writes at Close. They are
+// named only here, so that the rules below do not depend on how the texts are kept.
+std::string& SoundWinText() {
+    return host::g_SoundWin;
+}
+std::string& SoundPickText() {
+    return host::g_SoundPick;
+}
+std::string& MaxText() {
+    return host::g_MaxText;
+}
+std::string& MoneyText() {
+    return host::g_MoneyText;
+}
+std::string& BallText(int number) {
+    return host::BallText(number);
+}
+std::string& LuckyText(int rank) {
+    return host::LuckyText(rank);
+}
+std::string& LuckyGamesText() {
+    return host::g_LuckyGames;
+}
+
+// The pot is capped: "Add $5,000" takes no more once it holds this much.
+constexpr double kPotLimit = 100000;
+constexpr const char* kNewPot = "10000";
+
+// The whole-number part of a text that must be a number (a run-time error otherwise).
+int32_t WholeNumber(const std::string& text) {
+    return vb::CLng(vb::Int(vb::CDbl(text)));
+}
+
+// A number as the decimal text the settings file holds.
+std::string NumberText(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        return vb::CStr(static_cast<int64_t>(value));
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+// A sound switch is on when its text is the number 1, or is no number at all.
+bool SwitchOn(const std::string& text) {
+    try {
+        return vb::CDbl(text) == 1;
+    } catch (const vb::RuntimeError&) {
+        return true;
+    }
+}
+
+void Tell(const std::string& text, uint32_t style) {
+    platform::Current().MessageBox(text, host::kProgramTitle, style);
+}
+
+// The array index of box `index`; a number that names no box is refused.
+size_t BoxIndex(int index) {
+    if (index < 0 || index >= kBallBoxes) {
+        throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+    }
+    return static_cast<size_t>(index);
+}
+
+}  // namespace
+
+void SettingsLogic::ReadStoredSettings() {
+    const std::string path = host::SettingsFilePath();
+    host::ReadSetting("sound", "soundWin", SoundWinText(), path);
+    host::ReadSetting("sound", "soundPick", SoundPickText(), path);
+    host::ReadSetting("max", "max", MaxText(), path);
+    host::ReadSetting("money", "money", MoneyText(), path);
+    for (int i = 1; i <= 6; ++i) {
+        host::ReadSetting("balls", host::kNumberKeys[i - 1], BallText(i), path);
+    }
+    host::ReadSetting("lucky", "games", LuckyGamesText(), path);
+    for (int i = 1; i <= 6; ++i) {
+        host::ReadSetting("lucky", host::kNumberKeys[i - 1], LuckyText(i), path);
+    }
+}
+
+void SettingsLogic::Form_Load() {
+    m_TopBall = 59;
+    ReadStoredSettings();
+    // A stored ball that is no number ticks nothing; the others still count.
+    for (int i = 1; i <= 6; ++i) {
+        try {
+            CheckBall(BallText(i));
+        } catch (const vb::RuntimeError&) {
+        }
+    }
+    m_SoundPick = SwitchOn(SoundPickText());
+    m_SoundWin = SwitchOn(SoundWinText());
+
+    // A highest ball that is no number or names no entry of the list (a stored 60 neither) falls
+    // back to 59, and the pot starts anew.
+    try {
+        const int position = m_TopBall - vb::CInt(vb::CDbl(MaxText()));
+        if (position < 0 || position >= kListEntries) {
+            throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
+        }
+        ComboMax_Click(position);
+    } catch (const vb::RuntimeError&) {
+        ComboMax_Click(0);
+        StartPotAnew();
+    }
+}
+
+void SettingsLogic::CheckBall(const std::string& ball) {
+    // Widened, so that the lowest stored number cannot overflow the step down to an index.
+    const int64_t index = int64_t{WholeNumber(ball)} - 1;
+    if (index >= 0 && index < kBallBoxes) {
+        m_Ticked[static_cast<size_t>(index)] = true;
+    }
+}
+
+void SettingsLogic::ComboMax_Click(int position) {
+    if (position < 0 || position >= kListEntries) {
+        throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
+    }
+    m_ListPosition = position;
+    MaxText() = vb::CStr(HighestBallAt(position));
+    for (int i = 0; i < kBallBoxes; ++i) {
+        if (!BallShown(i)) {
+            m_Ticked[static_cast<size_t>(i)] = false;
+        }
+    }
+}
+
+void SettingsLogic::StartPotAnew() {
+    MoneyText() = kNewPot;
+}
+
+void SettingsLogic::Command1_Click() {
+    StartPotAnew();
+}
+
+void SettingsLogic::CommandAddMoney_Click() {
+    // A pot that is no number (the file had none) counts as empty: adding starts it at 5,000.
+    double pot = 0;
+    try {
+        pot = vb::CDbl(MoneyText());
+    } catch (const vb::RuntimeError&) {
+        pot = 0;
+    }
+    if (pot >= kPotLimit) {
+        Tell("Your total is greater than $100,000. You can't add anymore money to the pot.",
+             platform::MB_OK);
+        return;
+    }
+    MoneyText() = NumberText(pot + 5000);
+}
+
+void SettingsLogic::CmdWebsite_Click() {
+    host::OpenAddress(host::kMakerHomePage);
+}
+
+void SettingsLogic::CmdFriend_Click() {
+    host::OpenAddress(std::string(host::kMakerHomePage) + "/vuvodadazu.php?s=23");
+}
+
+bool SettingsLogic::CmdClose_Click() {
+    std::vector<int> balls;
+    for (int i = 0; i < kBallBoxes; ++i) {
+        if (BallTicked(i)) {
+            balls.push_back(i + 1);
+        }
+    }
+    if (balls.size() != 6) {
+        Tell("Please select only 6 balls", platform::MB_OK);
+        return false;
+    }
+    SoundPickText() = m_SoundPick ? "1" : "0";
+    SoundWinText() = m_SoundWin ? "1" : "0";
+    struct Value {
+        const char* section;
+        const char* key;
+        std::string text;
+    };
+    std::vector<Value> values;
+    for (size_t i = 0; i < 6; ++i) {
+        values.push_back({"balls", host::kNumberKeys[i], vb::CStr(balls[i])});
+    }
+    values.push_back({"sound", "soundPick", SoundPickText()});
+    values.push_back({"sound", "soundWin", SoundWinText()});
+    values.push_back({"max", "max", MaxText()});
+    values.push_back({"money", "money", MoneyText()});
+    // A write that fails (a full disk, a settings file that is a folder) is told to the user and
+    // the dialog stays open with its state, so that nothing chosen is lost without a word.
+    for (const Value& value : values) {
+        const std::string reason = host::WriteSettingOrReason(value.section, value.key, value.text);
+        if (!reason.empty()) {
+            Tell("The settings could not be saved: " + reason,
+                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SettingsLogic::Form_Unload() {
+    platform::Current().EndProcess();
+}
+
+void SettingsLogic::SetBallTicked(int index, bool ticked) {
+    m_Ticked[BoxIndex(index)] = ticked;
+}
+
+bool SettingsLogic::BallTicked(int index) const {
+    return m_Ticked[BoxIndex(index)];
+}
+
+bool SettingsLogic::BallShown(int index) const {
+    return BoxIndex(index) < static_cast<size_t>(HighestBallAt(m_ListPosition));
+}
+
+const std::string& SettingsLogic::PotText() const {
+    return MoneyText();
+}
+
+std::string SettingsLogic::LuckyCaption() const {
+    std::string caption = LuckyText(1);
+    for (int rank = 2; rank <= 6; ++rank) {
+        caption += " - " + LuckyText(rank);
+    }
+    return caption;
+}
+
+std::string SettingsLogic::GamesCaption() const {
+    return "from " + LuckyGamesText() + " games";
+}
+
+}  // namespace settings_dialog

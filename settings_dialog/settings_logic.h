@@ -1,0 +1,75 @@
+// The settings dialog's rules, free of any toolkit: which balls are ticked and shown, the highest
+// ball in play, the pot and its two buttons, the sound switches, the last run's lucky numbers, the
+// two links, and what Close checks and saves. A view mirrors this state into its controls and
+// forwards their events here; messages, links and the end of the program go through the platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace settings_dialog {
+
+// Balls 1 to 59, each with a box; the box of ball n has the index n - 1.
+inline constexpr int kBallBoxes = 59;
+// The highest-ball list holds 59 down to 50: position 0 is 59, position 9 is 50.
+inline constexpr int kListEntries = 10;
+
+class SettingsLogic {
+  public:
+    // Reads the settings file and sets the state from it: the stored balls ticked, the sound
+    // switches, the lucky numbers, the highest ball and the pot. An unusable highest ball falls
+    // back to 59 and a new pot of 10,000.
+    void Form_Load();
+    // Ticks the box of the ball numbered by `ball`; a number that names no ball ticks nothing.
+    // Throws vb::RuntimeError when `ball` is not a number.
+    void CheckBall(const std::string& ball);
+    // The highest-ball list moved to `position` (0 to kListEntries - 1): the balls above the new
+    // highest ball are hidden and unticked.
+    void ComboMax_Click(int position);
+    // "Start at $10,000": the pot starts anew.
+    void Command1_Click();
+    // "Add $5,000": adds to the pot, or says that a pot of $100,000 or more takes no more.
+    void CommandAddMoney_Click();
+    // The two links to the maker's site.
+    void CmdWebsite_Click();
+    void CmdFriend_Click();
+    // Close: with exactly six balls ticked, saves everything and returns true, and the view then
+    // unloads. Otherwise, or when a write fails, tells the user why and returns false: the dialog
+    // stays open with its state.
+    bool CmdClose_Click();
+    // The dialog is unloaded, by Close or by its window: the program ends.
+    void Form_Unload();
+
+    // The user's own changes to a ball's box and to the two sound switches.
+    void SetBallTicked(int index, bool ticked);
+    void SetSoundPick(bool on) { m_SoundPick = on; }
+    void SetSoundWin(bool on) { m_SoundWin = on; }
+
+    // The state a view shows.
+    bool BallTicked(int index) const;
+    bool BallShown(int index) const;
+    int ListPosition() const { return m_ListPosition; }
+    // The highest ball that list position `position` stands for.
+    int HighestBallAt(int position) const { return m_TopBall - position; }
+    // The pot as the settings file holds it; a view shows it in its currency format.
+    const std::string& PotText() const;
+    bool SoundPick() const { return m_SoundPick; }
+    bool SoundWin() const { return m_SoundWin; }
+    // "07 - 12 - 45 - 03 - 59 - 21" and "from 1234 games": the last run's lucky numbers.
+    std::string LuckyCaption() const;
+    std::string GamesCaption() const;
+
+  private:
+    void ReadStoredSettings();
+    void StartPotAnew();
+
+    // The anchor of the list: list position = m_TopBall - highest ball.
+    int16_t m_TopBall = 59;
+    int m_ListPosition = 0;
+    std::array<bool, kBallBoxes> m_Ticked{};
+    bool m_SoundPick = false;
+    bool m_SoundWin = false;
+};
+
+}  // namespace settings_dialog
