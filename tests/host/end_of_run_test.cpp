@@ -26,6 +26,12 @@ class EndOfRunTest : public ::testing::Test {
         WriteWholeFile(host::SettingsFilePath(), "[applic]\nappcurrent=" + current + "\nappalert=" +
                                                      alert + "\nappdisplay=" + display + "\n");
     }
+    // Ends a run once more, with a fresh record.
+    void EndAgain() {
+        fake.ClearCalls();
+        fake.ResetEnding();
+        host::EndSaver();
+    }
     std::string Setting(const char* key) {
         std::string value;
         host::ReadSetting("applic", key, value, host::SettingsFilePath());
@@ -118,9 +124,7 @@ TEST_F(EndOfRunTest, TheRunCounterDecidesWhenTheMailerStarts) {
         Applic(c.current, c.alert, c.display);
         fake.online = c.online;
         fake.start_program_works = c.mailer_starts;
-        fake.ClearCalls();
-        fake.ResetEnding();
-        host::EndSaver();
+        EndAgain();
         EXPECT_EQ(Setting("appcurrent"), c.current_after) << c.what;
         EXPECT_EQ(Setting("appdisplay"), c.display_after) << c.what;
         const std::vector<std::string> started =
@@ -148,9 +152,7 @@ TEST_F(EndOfRunTest, AHackOrAProcessThatCannotWriteNeverStartsTheMailer) {
         Applic(c.current, "5", "1");
         fake.foreign_window = c.hack;
         fake.settings_writes_fail = c.writes_fail;
-        fake.ClearCalls();
-        fake.ResetEnding();
-        host::EndSaver();
+        EndAgain();
         EXPECT_EQ(Setting("appcurrent"), c.current_after) << c.what;
         EXPECT_EQ(Setting("appdisplay"), c.display_after) << c.what;
         EXPECT_EQ(fake.CallsStartingWith("StartProgram("), std::vector<std::string>{}) << c.what;
