@@ -6,37 +6,28 @@
 
 namespace host {
 
-namespace {
-
-constexpr int64_t HWND_TOPMOST = -1;
-constexpr int64_t HWND_NOTOPMOST = -2;
-constexpr uint32_t SWP_NOSIZE_NOMOVE = 3;
-constexpr uint32_t SWP_SHOWWINDOW = 0x40;
-constexpr uint32_t SWP_HIDEWINDOW = 0x80;
-constexpr uint32_t SPI_SETSCREENSAVERRUNNING = 97;
-
-}  // namespace
-
 void SetTopMost(bool top_most) {
     if (!PasswordMode()) {
         return;
     }
     const int64_t window = g_Forms.frmSaver != nullptr ? g_Forms.frmSaver->hWnd() : 0;
-    platform::Current().SetWindowPos(window, top_most ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                                     SWP_NOSIZE_NOMOVE);
+    platform::Current().SetWindowPos(window,
+                                     top_most ? platform::HWND_TOPMOST : platform::HWND_NOTOPMOST,
+                                     0, 0, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOMOVE);
 }
 
 void HideTaskBar(bool hide) {
     platform::Platform& system = platform::Current();
     g_TrayWindow = system.FindWindow("Shell_traywnd", "");
-    system.SetWindowPos(g_TrayWindow, 0, 0, 0, 0, 0, hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW);
+    system.SetWindowPos(g_TrayWindow, 0, 0, 0, 0, 0,
+                        hide ? platform::SWP_HIDEWINDOW : platform::SWP_SHOWWINDOW);
 }
 
 void EnableSystemKeys(bool enable) {
     if (!PasswordMode()) {
         return;
     }
-    platform::Current().SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, enable ? 0 : 1);
+    platform::Current().SystemParametersInfo(platform::SPI_SETSCREENSAVERRUNNING, enable ? 0 : 1);
 }
 
 void StopSound(bool keep_playing) {

@@ -1,6 +1,10 @@
 // Records each call; settings and pictures go to the real file functions.
 #include "platform/fake_platform.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
 #include "platform/bmp_file.h"
 #include "platform/native_platform.h"
 #include "platform/private_profile.h"
@@ -25,6 +29,55 @@ void FakePlatform::Record(std::string call) {
     if (record) {
         calls_.push_back(std::move(call));
     }
+}
+
+std::vector<std::string> FakePlatform::CallsStartingWith(std::string_view prefix) const {
+    std::vector<std::string> found;
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(found),
+                 [prefix](const std::string& call) { return call.starts_with(prefix); });
+    return found;
+}
+
+std::vector<std::string> FakePlatform::CallsNotStartingWith(std::string_view prefix) const {
+    std::vector<std::string> found;
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(found),
+                 [prefix](const std::string& call) { return !call.starts_with(prefix); });
+    return found;
+}
+
+std::string FakePlatform::Flags(uint32_t value,
+                                std::initializer_list<std::pair<uint32_t, const char*>> names,
+                                const char* zero) const {
+    if (!flags_by_name) {
+        return std::to_string(value);
+    }
+    if (value == 0) {
+        return zero;
+    }
+    std::string text;
+    uint32_t rest = value;
+    for (const auto& [flag, name] : names) {
+        if ((rest & flag) == flag) {
+            text += (text.empty() ? "" : "|") + std::string(name);
+            rest &= ~flag;
+        }
+    }
+    if (rest != 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%X", rest);
+        text += (text.empty() ? "" : "|") + std::string(hex);
+    }
+    return text;
+}
+
+std::string FakePlatform::Constant(
+    int64_t value, std::initializer_list<std::pair<int64_t, const char*>> names) const {
+    for (const auto& [constant, name] : names) {
+        if (flags_by_name && value == constant) {
+            return name;
+        }
+    }
+    return std::to_string(value);
 }
 
 FakePlatform::FakePlatform(std::string program_folder)
@@ -90,7 +143,10 @@ int32_t FakePlatform::ShowCursor(bool show) {
 }
 
 int FakePlatform::MessageBox(const std::string& text, const std::string& title, uint32_t style) {
-    Record("MessageBox(" + Join({text, title, std::to_string(style)}) + ")");
+    Record(
+        "MessageBox(" +
+        Join({text, title, Flags(style, {{MB_ICONEXCLAMATION, "MB_ICONEXCLAMATION"}}, "MB_OK")}) +
+        ")");
     return on_message_box ? on_message_box(text) : IDOK;
 }
 
@@ -141,20 +197,32 @@ int64_t FakePlatform::FindWindow(const std::string& class_name, const std::strin
 
 void FakePlatform::SetWindowPos(int64_t window, int64_t insert_after, int32_t x, int32_t y,
                                 int32_t cx, int32_t cy, uint32_t flags) {
-    Record(
-        "SetWindowPos(" +
-        Join({std::to_string(window), std::to_string(insert_after), std::to_string(x),
-              std::to_string(y), std::to_string(cx), std::to_string(cy), std::to_string(flags)}) +
-        ")");
+    const std::string order = Constant(
+        insert_after, {{HWND_TOPMOST, "HWND_TOPMOST"}, {HWND_NOTOPMOST, "HWND_NOTOPMOST"}});
+    const std::string what = Flags(flags, {{SWP_NOSIZE, "SWP_NOSIZE"},
+                                           {SWP_NOMOVE, "SWP_NOMOVE"},
+                                           {SWP_SHOWWINDOW, "SWP_SHOWWINDOW"},
+                                           {SWP_HIDEWINDOW, "SWP_HIDEWINDOW"}});
+    Record("SetWindowPos(" +
+           Join({std::to_string(window), order, std::to_string(x), std::to_string(y),
+                 std::to_string(cx), std::to_string(cy), what}) +
+           ")");
 }
 
 void FakePlatform::SystemParametersInfo(uint32_t action, uint32_t parameter) {
-    Record("SystemParametersInfo(" + Join({std::to_string(action), std::to_string(parameter)}) +
+    Record("SystemParametersInfo(" +
+           Join({Constant(action, {{SPI_SETSCREENSAVERRUNNING, "SPI_SETSCREENSAVERRUNNING"}}),
+                 std::to_string(parameter)}) +
            ")");
 }
 
 void FakePlatform::PlaySound(const std::string& file, uint32_t flags) {
-    Record("PlaySound(" + Join({file, std::to_string(flags)}) + ")");
+    Record("PlaySound(" +
+           Join({file, Flags(flags, {{SND_ASYNC, "SND_ASYNC"},
+                                     {SND_NODEFAULT, "SND_NODEFAULT"},
+                                     {SND_NOSTOP, "SND_NOSTOP"},
+                                     {SND_FILENAME, "SND_FILENAME"}})}) +
+           ")");
 }
 
 int32_t FakePlatform::ShellExecute(const std::string& address) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -126,10 +127,18 @@ class FakePlatform : public Platform {
     // Every call in order, as "Name(arg, arg, ...)"; settings reads are left out unless
     // record_reads is set, so that tests see the calls that change something.
     const std::vector<std::string>& calls() const { return calls_; }
+    // The recorded calls that start with `prefix` ("MessageBox", "PlaySound(/"), in order.
+    std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
+    // The recorded calls that do not start with `prefix`, in order.
+    std::vector<std::string> CallsNotStartingWith(std::string_view prefix) const;
     void ClearCalls() { calls_.clear(); }
     // Adds a line of the test's own to the record (forms note their events here).
     void Note(const std::string& line) { calls_.push_back(line); }
     bool record_reads = true;
+    // Whether flags and the system's constants are recorded by name,
+    // "PlaySound(x.wav, SND_ASYNC|SND_NODEFAULT)", or as numbers, "PlaySound(x.wav, 3)".
+    // Numbers stay the default until every test reads names.
+    bool flags_by_name = false;
 
     // The system as the test wants it.
     int32_t platform_id = 2;
@@ -151,6 +160,13 @@ class FakePlatform : public Platform {
 
   private:
     void Record(std::string call);
+    // `value` as the names of its flags in `names` joined by "|" (bits without a name in hex,
+    // `zero` for none); as a number when flags are not recorded by name.
+    std::string Flags(uint32_t value, std::initializer_list<std::pair<uint32_t, const char*>> names,
+                      const char* zero = "0") const;
+    // `value` as its name in `names`, if it has one there and names are recorded.
+    std::string Constant(int64_t value,
+                         std::initializer_list<std::pair<int64_t, const char*>> names) const;
 
     std::string program_folder_;
     int32_t tick_ = 0;

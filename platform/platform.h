@@ -35,6 +35,15 @@ constexpr uint32_t SND_NODEFAULT = 0x2;
 constexpr uint32_t SND_NOSTOP = 0x10;
 constexpr uint32_t SND_FILENAME = 0x20000;
 
+// Window order and the screen-saver-running flag.
+constexpr int64_t HWND_TOPMOST = -1;
+constexpr int64_t HWND_NOTOPMOST = -2;
+constexpr uint32_t SWP_NOSIZE = 0x1;
+constexpr uint32_t SWP_NOMOVE = 0x2;
+constexpr uint32_t SWP_SHOWWINDOW = 0x40;
+constexpr uint32_t SWP_HIDEWINDOW = 0x80;
+constexpr uint32_t SPI_SETSCREENSAVERRUNNING = 97;
+
 // What a game window reports to its form, in the order the events arrive.
 class WindowEvents {
   public:

@@ -6,55 +6,20 @@
 #include <chrono>
 
 #include "tests/e2e/process.h"
-// Xlib last: its macros (None, Bool, Status) clash with Qt's and GoogleTest's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Xlib last: its macros clash with Qt's and GoogleTest's names.
+#include "tests/e2e/x_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class HostEndToEnd : public ::testing::Test {
+class HostEndToEnd : public e2e::XDisplayTest {
   protected:
-    void SetUp() override {
-        // The server resets when its last client leaves: a first attempt may come too early.
-        for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (display == nullptr) {
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        if (display == nullptr) {
-            GTEST_SKIP() << "no X display";
-        }
-    }
-    void TearDown() override {
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-    }
-
     ::Window MakeWindow(int width, int height) {
-        const int screen = DefaultScreen(display);
-        ::Window window = XCreateSimpleWindow(
-            display, RootWindow(display, screen), 10, 10, static_cast<unsigned>(width),
-            static_cast<unsigned>(height), 0, 0, WhitePixel(display, screen));
-        XMapWindow(display, window);
-        XSync(display, False);
-        return window;
+        return e2e::MakeWindow(display, 10, 10, width, height,
+                               WhitePixel(display, DefaultScreen(display)));
     }
-
-    uint32_t PixelAt(::Window window, int x, int y) {
-        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        uint32_t pixel =
-            image != nullptr ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
-        if (image != nullptr) {
-            XDestroyImage(image);
-        }
-        return pixel;
-    }
-
-    Display* display = nullptr;
+    uint32_t PixelAt(::Window window, int x, int y) { return e2e::PixelOf(display, window, x, y); }
 };
 
 TEST_F(HostEndToEnd, ThePreviewStaysInItsCornerAfterTheProgramEnds) {

@@ -17,8 +17,7 @@
 #include "tests/e2e/process.h"
 #include "tests/support/temp_folder.h"
 // Xlib last: its macros clash with Qt's and GoogleTest's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/e2e/x_display.h"
 
 namespace {
 
@@ -41,10 +40,7 @@ class OwnXServer {
             args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
         }
         server_ = std::make_unique<e2e::Process>("/usr/bin/Xvfb", args);
-        for (int i = 0; i < 100 && connection_ == nullptr; ++i) {
-            std::this_thread::sleep_for(50ms);
-            connection_ = XOpenDisplay(display_.c_str());
-        }
+        connection_ = e2e::OpenDisplay(display_.c_str(), 5s);
     }
     ~OwnXServer() {
         if (connection_ != nullptr) {
@@ -59,27 +55,6 @@ class OwnXServer {
     std::unique_ptr<e2e::Process> server_;
     Display* connection_ = nullptr;
 };
-
-uint32_t PixelOf(Display* display, ::Window window, int x, int y) {
-    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
-    if (image) {
-        XDestroyImage(image);
-    }
-    return pixel;
-}
-
-bool WaitForPixel(Display* display, ::Window window, int x, int y, uint32_t expected,
-                  std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (PixelOf(display, window, x, y) == expected) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
 
 // Sends SIGTERM and returns how long the process took to end (or a very long time).
 std::chrono::milliseconds Terminate(e2e::Process& process) {
@@ -139,11 +114,8 @@ TEST_F(InstalledGrindle, PlaysInsideTheHacksWindowAndSavesOnSigterm) {
     OwnXServer x({"1024x768x24"});
     ASSERT_NE(x.connection(), nullptr);
     Display* display = x.connection();
-    const int screen = DefaultScreen(display);
-    ::Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 640, 480, 0,
-                                          0, BlackPixel(display, screen));
-    XMapWindow(display, window);
-    XSync(display, False);
+    const ::Window window =
+        e2e::MakeWindow(display, 0, 0, 640, 480, BlackPixel(display, DefaultScreen(display)));
 
     const QImage machine(
         QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/machine.bmp")));
@@ -152,10 +124,10 @@ TEST_F(InstalledGrindle, PlaysInsideTheHacksWindowAndSavesOnSigterm) {
     e2e::Process grindle(Path("bin/grindle"), {"-window-id", id.str()}, {"DISPLAY=" + x.name()});
     // The machine is centred in the window: (640 - 660) / 2 = -10, (480 - 620) / 2 = -70.
     // Two points of the drum's rim, where no ball ever flies (the banners cover the top).
-    EXPECT_TRUE(
-        WaitForPixel(display, window, 308 - 10, 514 - 70, machine.pixel(308, 514) & 0xFFFFFF, 3s));
-    EXPECT_TRUE(
-        WaitForPixel(display, window, 90 - 10, 296 - 70, machine.pixel(90, 296) & 0xFFFFFF, 1s));
+    EXPECT_TRUE(e2e::WaitForPixel(display, window, 308 - 10, 514 - 70,
+                                  machine.pixel(308, 514) & 0xFFFFFF, 3s));
+    EXPECT_TRUE(e2e::WaitForPixel(display, window, 90 - 10, 296 - 70,
+                                  machine.pixel(90, 296) & 0xFFFFFF, 1s));
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(grindle.Running()) << "a hack never ends on its own";
     EXPECT_LT(Terminate(grindle), 1000ms);
@@ -168,14 +140,11 @@ TEST_F(InstalledGrindle, OnlyTheFirstOfSeveralHacksWritesTheSettings) {
     OwnXServer x({"1024x768x24"});
     ASSERT_NE(x.connection(), nullptr);
     Display* display = x.connection();
-    const int screen = DefaultScreen(display);
     std::vector<::Window> windows;
     for (int i = 0; i < 2; ++i) {
-        windows.push_back(XCreateSimpleWindow(display, RootWindow(display, screen), i * 400, 0, 400,
-                                              300, 0, 0, BlackPixel(display, screen)));
-        XMapWindow(display, windows.back());
+        windows.push_back(e2e::MakeWindow(display, i * 400, 0, 400, 300,
+                                          BlackPixel(display, DefaultScreen(display))));
     }
-    XSync(display, False);
     // XScreenSaver's way: -root with the window in XSCREENSAVER_WINDOW, in decimal.
     e2e::Process first(
         Path("bin/grindle"), {"-root"},
@@ -201,7 +170,7 @@ TEST_F(InstalledGrindle, EveryMonitorIsCoveredAndInputOnAnyEndsTheRun) {
         QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/fwbackground.bmp")));
     Display* display = x.connection();
     ::Window second_root = RootWindow(display, 1);
-    EXPECT_TRUE(WaitForPixel(display, second_root, 64, 64, tile.pixel(64, 64) & 0xFFFFFF, 3s))
+    EXPECT_TRUE(e2e::WaitForPixel(display, second_root, 64, 64, tile.pixel(64, 64) & 0xFFFFFF, 3s))
         << "the second monitor shows the wallpaper";
     std::this_thread::sleep_for(500ms);
     e2e::Process click("/usr/bin/xdotool",

@@ -15,8 +15,7 @@
 #include "tests/e2e/process.h"
 #include "tests/e2e/program_copy.h"
 // Xlib last: its macros clash with Qt's and GoogleTest's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/e2e/x_display.h"
 
 namespace {
 
@@ -25,62 +24,29 @@ namespace fs = std::filesystem;
 
 using e2e::ProgramCopy;
 
-class SaverEndToEnd : public ::testing::Test {
+class SaverEndToEnd : public e2e::XDisplayTest {
   protected:
     void SetUp() override {
-        // The server resets when its last client leaves: a first attempt may come too early.
-        for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (display == nullptr) {
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        if (display == nullptr) {
-            GTEST_SKIP() << "no X display";
+        XDisplayTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         width = DisplayWidth(display, DefaultScreen(display));
         height = DisplayHeight(display, DefaultScreen(display));
-    }
-    void TearDown() override {
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-    }
-
-    uint32_t ScreenPixel(int x, int y) {
-        XImage* image =
-            XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-        uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
-        if (image) {
-            XDestroyImage(image);
-        }
-        return pixel;
     }
 
     // Waits until the machine picture's pixel (mx, my) shows at its place on the screen.
     bool MachineShows(const QImage& machine, int mx, int my, std::chrono::milliseconds limit) {
         const int left = (width - machine.width()) / 2;  // both sizes are even here
         const int top = (height - machine.height()) / 2;
-        const uint32_t expected = machine.pixel(mx, my) & 0xFFFFFF;
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (ScreenPixel(left + mx, top + my) == expected) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return e2e::WaitForPixel(display, DefaultRootWindow(display), left + mx, top + my,
+                                 machine.pixel(mx, my) & 0xFFFFFF, limit);
     }
 
     // A window over the whole screen, as a screen locker gives its hack.
     ::Window LockerWindow() {
-        const int screen = DefaultScreen(display);
-        ::Window window = XCreateSimpleWindow(
-            display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-            static_cast<unsigned>(height), 0, 0, BlackPixel(display, screen));
-        XMapWindow(display, window);
-        XSync(display, False);
-        return window;
+        return e2e::MakeWindow(display, 0, 0, width, height,
+                               BlackPixel(display, DefaultScreen(display)));
     }
 
     // Waits until a window titled "Grindle" shows: the message box.
@@ -117,7 +83,6 @@ class SaverEndToEnd : public ::testing::Test {
         xdotool.Wait(5s);
     }
 
-    Display* display = nullptr;
     int width = 0, height = 0;
 };
 

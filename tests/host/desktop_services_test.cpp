@@ -11,6 +11,7 @@ using host_test::RecordingForm;
 class DesktopServicesTest : public ::testing::Test {
   protected:
     DesktopServicesTest() {
+        fake.flags_by_name = true;
         host::g_Forms = host::Forms{&saver, nullptr, nullptr};
         host::g_PlatformId = 2;
         host::g_UsePassword = 1;
@@ -24,8 +25,9 @@ TEST_F(DesktopServicesTest, OutsidePasswordModeOnlyTheTaskBarIsTouched) {
     host::SetTopMost(true);
     host::EnableSystemKeys(false);
     host::HideTaskBar(true);
-    EXPECT_EQ(fake.calls(), (std::vector<std::string>{"FindWindow(Shell_traywnd, )",
-                                                      "SetWindowPos(0, 0, 0, 0, 0, 0, 128)"}));
+    EXPECT_EQ(fake.calls(),
+              (std::vector<std::string>{"FindWindow(Shell_traywnd, )",
+                                        "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_HIDEWINDOW)"}));
 }
 
 TEST_F(DesktopServicesTest, InPasswordModeTheWindowAndKeysAreTouched) {
@@ -36,8 +38,10 @@ TEST_F(DesktopServicesTest, InPasswordModeTheWindowAndKeysAreTouched) {
     host::EnableSystemKeys(true);
     EXPECT_EQ(fake.calls(),
               (std::vector<std::string>{
-                  "SetWindowPos(77, -1, 0, 0, 0, 0, 3)", "SystemParametersInfo(97, 1)",
-                  "SetWindowPos(77, -2, 0, 0, 0, 0, 3)", "SystemParametersInfo(97, 0)"}));
+                  "SetWindowPos(77, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
+                  "SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 1)",
+                  "SetWindowPos(77, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
+                  "SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 0)"}));
 }
 
 TEST_F(DesktopServicesTest, WaitingForAPastTickProcessesEventsOnce) {
@@ -59,9 +63,8 @@ TEST_F(DesktopServicesTest, WaitingSleepsUntilTheTargetAndKeepsEventsFlowing) {
     host::WaitUntilTick(target);
     EXPECT_EQ(fake.GetTickCount(), 111);
     EXPECT_GE(woken, 2);
-    for (const std::string& call : fake.calls()) {
-        EXPECT_TRUE(call == "ProcessPendingEvents()" || call.rfind("WaitForEvents(", 0) == 0)
-            << call;
+    for (const std::string& call : fake.CallsNotStartingWith("WaitForEvents(")) {
+        EXPECT_EQ(call, "ProcessPendingEvents()");
     }
 }
 

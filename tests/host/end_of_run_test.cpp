@@ -15,6 +15,7 @@ class EndOfRunTest : public ::testing::Test {
   protected:
     EndOfRunTest() {
         fake.record_reads = false;
+        fake.flags_by_name = true;
         host::g_Forms = host::Forms{&saver, nullptr, nullptr};
         host::g_PlatformId = 2;
         host::g_UsePassword = 0;
@@ -24,6 +25,12 @@ class EndOfRunTest : public ::testing::Test {
     void Applic(const std::string& current, const std::string& alert, const std::string& display) {
         WriteWholeFile(host::SettingsFilePath(), "[applic]\nappcurrent=" + current + "\nappalert=" +
                                                      alert + "\nappdisplay=" + display + "\n");
+    }
+    // Ends a run once more, with a fresh record.
+    void EndAgain() {
+        fake.ClearCalls();
+        fake.ResetEnding();
+        host::EndSaver();
     }
     std::string Setting(const char* key) {
         std::string value;
@@ -51,9 +58,9 @@ TEST_F(EndOfRunTest, OutsidePasswordModeTheDesktopIsGivenBackAndTheProcessEnds) 
     fake.cursor_counter = -6;
     host::EndSaver();
     EXPECT_EQ(fake.calls(),
-              Then(Cursor("True", 12),
-                   {"frmSaver.Unload", "FindWindow(Shell_traywnd, )",
-                    "SetWindowPos(0, 0, 0, 0, 0, 0, 64)", "PlaySound(, 0)", "EndProcess()"}));
+              Then(Cursor("True", 12), {"frmSaver.Unload", "FindWindow(Shell_traywnd, )",
+                                        "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_SHOWWINDOW)",
+                                        "PlaySound(, 0)", "EndProcess()"}));
 }
 
 TEST_F(EndOfRunTest, AnAcceptedPasswordGivesTheKeysAndWindowOrderBack) {
@@ -62,12 +69,13 @@ TEST_F(EndOfRunTest, AnAcceptedPasswordGivesTheKeysAndWindowOrderBack) {
     fake.cursor_counter = -6;
     fake.password_answer = 0x10001;  // the low 16 bits count
     host::EndSaver();
-    EXPECT_EQ(fake.calls(),
-              Then(Cursor("True", 12),
-                   {"VerifyScreenSavePwd(77)", "SystemParametersInfo(97, 0)",
-                    "SetWindowPos(77, -2, 0, 0, 0, 0, 3)", "frmSaver.Unload",
-                    "FindWindow(Shell_traywnd, )", "SetWindowPos(0, 0, 0, 0, 0, 0, 64)",
-                    "PlaySound(, 0)", "EndProcess()"}));
+    EXPECT_EQ(
+        fake.calls(),
+        Then(Cursor("True", 12),
+             {"VerifyScreenSavePwd(77)", "SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 0)",
+              "SetWindowPos(77, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
+              "frmSaver.Unload", "FindWindow(Shell_traywnd, )",
+              "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_SHOWWINDOW)", "PlaySound(, 0)", "EndProcess()"}));
 }
 
 TEST_F(EndOfRunTest, ARefusedPasswordLetsTheRunGoOn) {
@@ -85,9 +93,7 @@ TEST_F(EndOfRunTest, ARefusedPasswordLetsTheRunGoOn) {
 TEST_F(EndOfRunTest, WithoutSoundNothingIsStopped) {
     host::g_SoundOn = false;
     host::EndSaver();
-    for (const std::string& call : fake.calls()) {
-        EXPECT_NE(call, "PlaySound(, 0)");
-    }
+    EXPECT_EQ(fake.CallsStartingWith("PlaySound("), std::vector<std::string>{});
 }
 
 TEST_F(EndOfRunTest, TheRunCounterDecidesWhenTheMailerStarts) {
@@ -118,15 +124,14 @@ TEST_F(EndOfRunTest, TheRunCounterDecidesWhenTheMailerStarts) {
         Applic(c.current, c.alert, c.display);
         fake.online = c.online;
         fake.start_program_works = c.mailer_starts;
-        fake.ClearCalls();
-        fake.ResetEnding();
-        host::EndSaver();
+        EndAgain();
         EXPECT_EQ(Setting("appcurrent"), c.current_after) << c.what;
         EXPECT_EQ(Setting("appdisplay"), c.display_after) << c.what;
-        const bool started =
-            std::find(fake.calls().begin(), fake.calls().end(),
-                      "StartProgram(" + folder.path() + "/GrindleEmail)") != fake.calls().end();
-        EXPECT_EQ(started, c.mailer_started) << c.what;
+        const std::vector<std::string> started =
+            c.mailer_started
+                ? std::vector<std::string>{"StartProgram(" + folder.path() + "/GrindleEmail)"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(fake.CallsStartingWith("StartProgram("), started) << c.what;
         EXPECT_TRUE(fake.ProcessEnding()) << c.what;
     }
 }
@@ -147,14 +152,10 @@ TEST_F(EndOfRunTest, AHackOrAProcessThatCannotWriteNeverStartsTheMailer) {
         Applic(c.current, "5", "1");
         fake.foreign_window = c.hack;
         fake.settings_writes_fail = c.writes_fail;
-        fake.ClearCalls();
-        fake.ResetEnding();
-        host::EndSaver();
+        EndAgain();
         EXPECT_EQ(Setting("appcurrent"), c.current_after) << c.what;
         EXPECT_EQ(Setting("appdisplay"), c.display_after) << c.what;
-        for (const std::string& call : fake.calls()) {
-            EXPECT_EQ(call.rfind("StartProgram", 0), std::string::npos) << c.what;
-        }
+        EXPECT_EQ(fake.CallsStartingWith("StartProgram("), std::vector<std::string>{}) << c.what;
         EXPECT_TRUE(fake.ProcessEnding()) << c.what;
     }
 }
@@ -162,23 +163,20 @@ TEST_F(EndOfRunTest, AHackOrAProcessThatCannotWriteNeverStartsTheMailer) {
 TEST_F(EndOfRunTest, TheOnLineTestIsAskedOnlyWhenTheRecommendationIsDue) {
     Applic("1", "5", "1");
     host::EndSaver();
-    for (const std::string& call : fake.calls()) {
-        EXPECT_NE(call, "InternetGetConnectedState()");
-    }
+    EXPECT_EQ(fake.CallsStartingWith("InternetGetConnectedState("), std::vector<std::string>{});
 }
 
 TEST_F(EndOfRunTest, WithNoSettingsFileNothingIsWritten) {
     host::EndSaver();
-    for (const std::string& call : fake.calls()) {
-        EXPECT_EQ(call.rfind("WritePrivateProfileString", 0), std::string::npos) << call;
-    }
+    EXPECT_EQ(fake.CallsStartingWith("WritePrivateProfileString("), std::vector<std::string>{});
 }
 
 TEST_F(EndOfRunTest, TheErrorMessageComesBeforeTheEnd) {
     fake.cursor_counter = -6;
     host::ShowErrorAndEnd("One or more files are missing");
     ASSERT_GE(fake.calls().size(), 15u);
-    EXPECT_EQ(fake.calls()[12], "MessageBox(One or more files are missing, Grindle, 48)");
+    EXPECT_EQ(fake.calls()[12],
+              "MessageBox(One or more files are missing, Grindle, MB_ICONEXCLAMATION)");
     EXPECT_EQ(fake.calls()[13], "ShowCursor(True)");  // EndSaver shows it once more
     EXPECT_EQ(fake.calls()[14], "frmSaver.Unload");
     EXPECT_EQ(fake.calls().back(), "EndProcess()");

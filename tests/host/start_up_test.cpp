@@ -13,18 +13,15 @@ using host_test::StillPreview;
 
 class StartUpTest : public ::testing::Test {
   protected:
-    StartUpTest() { fake.record_reads = false; }
+    StartUpTest() {
+        fake.record_reads = false;
+        fake.flags_by_name = true;
+    }
 
     std::vector<std::string> CallsAfterStart(const std::string& command_line) {
         host::Main(command_line, forms);
-        std::vector<std::string> calls;
-        for (const std::string& call : fake.calls()) {
-            // Start-up's own reads are the same in every mode; leave them out.
-            if (call.rfind("RegOpenKeyEx", 0) != 0) {
-                calls.push_back(call);
-            }
-        }
-        return calls;
+        // Start-up's own reads are the same in every mode; leave them out.
+        return fake.CallsNotStartingWith("RegOpenKeyEx(");
     }
 
     platform::FakePlatform fake;
@@ -87,7 +84,8 @@ TEST_F(StartUpTest, RunModeHidesTheCursorThenLoadsTheGame) {
 TEST_F(StartUpTest, ARunWhoseSettingsCannotBeKeptSaysSoInsteadOfPlaying) {
     fake.settings_problem = "vexolottery.ini cannot be written in /opt/grindle/ nor in /home/u/";
     std::vector<std::string> calls = CallsAfterStart("/s");
-    EXPECT_TRUE(Has(calls, "MessageBox(" + fake.settings_problem + ", Grindle, 48)"));
+    EXPECT_TRUE(
+        Has(calls, "MessageBox(" + fake.settings_problem + ", Grindle, MB_ICONEXCLAMATION)"));
     EXPECT_FALSE(Has(calls, "frmSaver.Load"));
     EXPECT_EQ(calls.back(), "EndProcess()");
 }
@@ -112,13 +110,9 @@ TEST_F(StartUpTest, ThePreviewGoesIntoTheWindowAfterTheFirstThreeCharacters) {
         fake.ClearCalls();
         fake.ResetEnding();
         std::vector<std::string> calls = CallsAfterStart(c.command_line);
-        const auto copies = std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
-            return call.rfind("CopyPictureToWindow", 0) == 0;
-        });
-        EXPECT_EQ(copies, c.copy ? 1 : 0) << c.command_line;
-        if (c.copy) {
-            EXPECT_TRUE(Has(calls, c.copy)) << c.command_line;
-        }
+        EXPECT_EQ(fake.CallsStartingWith("CopyPictureToWindow("),
+                  c.copy ? std::vector<std::string>{c.copy} : std::vector<std::string>{})
+            << c.command_line;
         // 200 passes of events before and after the copy, then the end.
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "ProcessPendingEvents()"), 400);
         EXPECT_EQ(calls.back(), "EndProcess()");

@@ -4,12 +4,12 @@
 
 #include <map>
 
-#include "platform/invocation.h"
+#include "host/command_line.h"
 
 namespace {
 
-using platform::Invocation;
-using platform::UnderstandCommandLine;
+using host::Invocation;
+using host::UnderstandCommandLine;
 
 struct Case {
     const char* what;
@@ -38,6 +38,8 @@ TEST(Invocation, TheLineAsTheHostAndTheHackModeSeeIt) {
     const std::optional<uint64_t> root;  // the root window
     const Case cases[] = {
         {"no arguments", {g}, nullptr, "", false, root, false},
+        {"not even the program's name", {}, nullptr, "", false, root, false},
+        {"arguments joined by blanks", {g, "/s", "x", "y"}, nullptr, "/s x y", false, root, false},
         {"run", {g, "/s"}, nullptr, "/s", false, root, false},
         {"preview", {g, "/p", "4711"}, nullptr, "/p 4711", false, root, false},
         {"settings with parent", {g, "/c:1234"}, nullptr, "/c:1234", false, root, false},
@@ -69,6 +71,38 @@ TEST(Invocation, TheLineAsTheHostAndTheHackModeSeeIt) {
          root,
          true},
         {"--window-id= empty", {g, "--window-id="}, nullptr, "/s", true, root, true},
+        {"-window-id highest hex",
+         {g, "-window-id", "0xFFFFFFFF"},
+         nullptr,
+         "/s",
+         true,
+         0xFFFFFFFF,
+         false},
+        {"-window-id highest decimal",
+         {g, "-window-id", "4294967295"},
+         nullptr,
+         "/s",
+         true,
+         0xFFFFFFFF,
+         false},
+        {"-window-id decimal over 32 bits",
+         {g, "-window-id", "4294967296"},
+         nullptr,
+         "/s",
+         true,
+         root,
+         true},
+        {"-window-id leading zeros", {g, "-window-id", "0042"}, nullptr, "/s", true, 42, false},
+        {"-window-id with a sign", {g, "-window-id", "+42"}, nullptr, "/s", true, root, true},
+        {"-window-id with blanks", {g, "-window-id", " 42\t"}, nullptr, "/s", true, 42, false},
+        {"the last -window-id wins",
+         {g, "-window-id", "1", "-window-id", "2"},
+         nullptr,
+         "/s",
+         true,
+         2,
+         false},
+        {"-root with the locker's window padded", {g, "-root"}, " 77 ", "/s", true, 77, false},
         {"-root does not override /c", {g, "/c", "-root"}, "77", "/c", false, root, false},
         {"nor /c after it", {g, "-root", "/C"}, "77", "/C", false, root, false},
         {"nor /p", {g, "-root", "/p", "4711"}, nullptr, "/p 4711", false, root, false},

@@ -1,5 +1,6 @@
 // How the program was started: the command line the host dispatches on, and whether it plays
-// as a screen locker's hack ("-root", "-window-id ID") and in which window.
+// as a screen locker's hack ("-root", "-window-id ID") and in which window. No window system
+// is needed to understand it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "platform/environment.h"
 
-namespace platform {
+namespace host {
 
 struct Invocation {
     std::string command_line;        // for the host: the arguments joined by blanks
@@ -24,11 +25,12 @@ struct Invocation {
 // Understands `argv` (the program's name first). The hack's options are taken out of the line
 // wherever they stand; "/c", "/p" and "/a" keep their meaning next to them. Started as
 // "grindle-settings" without arguments, the program opens the settings.
-Invocation UnderstandCommandLine(const std::vector<std::string>& argv,
-                                 const EnvironmentLookup& environment = ProcessEnvironment);
+Invocation UnderstandCommandLine(
+    const std::vector<std::string>& argv,
+    const platform::EnvironmentLookup& environment = platform::ProcessEnvironment);
 
 // A window number as a screen locker writes it, decimal or hexadecimal with "0x"; nothing
 // when the text is not one or names no window (0, or more than 32 bits).
 std::optional<uint64_t> WindowNumber(const std::string& text);
 
-}  // namespace platform
+}  // namespace host

@@ -1,10 +1,11 @@
-// The command line as the host and the hack mode see it; no window system is needed for it.
-#include "platform/invocation.h"
+// The command line as the host and the hack mode see it: the arguments, the hack's options
+// and the name the program was started by.
+#include "host/command_line.h"
 
 #include <cctype>
 #include <limits>
 
-namespace platform {
+namespace host {
 
 namespace {
 
@@ -68,7 +69,7 @@ std::optional<uint64_t> WindowNumber(const std::string& text) {
 }
 
 Invocation UnderstandCommandLine(const std::vector<std::string>& argv,
-                                 const EnvironmentLookup& environment) {
+                                 const platform::EnvironmentLookup& environment) {
     Invocation invocation;
     const std::string program = argv.empty() ? "" : argv[0];
     const std::string name = program.substr(program.find_last_of('/') + 1);
@@ -121,4 +122,4 @@ Invocation UnderstandCommandLine(const std::vector<std::string>& argv,
     return invocation;
 }
 
-}  // namespace platform
+}  // namespace host

@@ -1,5 +1,6 @@
 // Grindle, the screen-saver program: the desktop platform, the forms, and the host's Main.
-// The command line is understood elsewhere (invocation.h); here every piece is wired together.
+// The command line is understood by the host (host/command_line.h); here every piece is wired
+// together.
 // The process ends by returning from here once the host has told the platform to end.
 #include <QApplication>
 #include <QImage>
@@ -10,9 +11,9 @@
 #include <vector>
 
 #include "game/frm_saver.h"
+#include "host/command_line.h"
 #include "host/screen_saver.h"
 #include "platform/foreign_game_window.h"
-#include "platform/invocation.h"
 #include "platform/qt_platform.h"
 #include "platform/quit_signals.h"
 // Xlib last: its macros clash with Qt's names.
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--add-to-xscreensaver") {
         return platform::xscreensaver::AddRunningProgramToUserFile();  // no display needed
     }
-    const platform::Invocation invocation =
-        platform::UnderstandCommandLine(std::vector<std::string>(argv, argv + argc));
+    const host::Invocation invocation =
+        host::UnderstandCommandLine(std::vector<std::string>(argv, argv + argc));
     if (!invocation.error.empty()) {
         std::fprintf(stderr, "%s\n", invocation.error.c_str());
         return 2;

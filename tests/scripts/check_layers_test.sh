@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The layer check on a small tree of its own: a tree that keeps the layers passes quietly, and
+# each kind of broken include is named with its file and line; all of them in one run.
+#   check_layers_test.sh CHECK_LAYERS_SCRIPT
+set -uo pipefail
+
+check="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Writes `file` under `tree` with one include line per further argument.
+put() {
+    local tree="$1" file="$2"
+    shift 2
+    mkdir -p "$(dirname "$tree/$file")"
+    printf '// A file of the layer test.\n' >"$tree/$file"
+    for line in "$@"; do
+        printf '%s\n' "$line" >>"$tree/$file"
+    done
+}
+
+# A tree in which every include keeps the layers.
+good_tree() {
+    local tree="$1"
+    put "$tree" lang/conversions.h '#include <string>'
+    put "$tree" platform/image.h '#include "lang/conversions.h"'
+    put "$tree" platform/platform.h '#include "platform/image.h"' '#include <vector>'
+    put "$tree" platform/qt_platform.h '#include <QWidget>' '#include "platform/platform.h"'
+    put "$tree" platform/x11_window.cpp '#include "platform/qt_platform.h"' '#include <X11/Xlib.h>'
+    put "$tree" graphics/sprite.cpp '#include "platform/platform.h"' '#include "graphics/sprite.h"'
+    put "$tree" host/screen_saver.cpp '  #  include "platform/platform.h"' '#include "lang/conversions.h"'
+    put "$tree" game/frm_saver.cpp '#include "host/screen_saver.h"' '#include "graphics/sprite.h"' \
+        '#include "frm_saver.h"'
+    put "$tree" settings_dialog/view.cpp '#include <QDialog>' '#include "platform/qt_platform.h"' \
+        '#include "host/screen_saver.h"'
+    put "$tree" mailer/frm_email.cpp '#include "platform/qt_platform.h"'
+    put "$tree" app/grindle_main.cpp '#include "game/frm_saver.h"' \
+        '#include "settings_dialog/view.h"' '#include "platform/qt_platform.h"' '#include <QApplication>'
+    put "$tree" tests/game/frm_saver_test.cpp '#include "app/anything.h"' '#include <QImage>'
+    put "$tree" assets/paint.cpp '#include "game/frm_saver.h"' '#include <QPainter>'
+}
+
+good="$work/good"
+good_tree "$good"
+output="$(bash "$check" "$good" 2>&1)"
+if [[ $? -ne 0 || -n "$output" ]]; then
+    fail "a tree that keeps the layers was refused: $output"
+fi
+
+# Each case: the file added, its include, and what the message must say.
+cases=(
+    'host/upwards.cpp|#include "game/frm_saver.h"|host/upwards.cpp:2: includes "game/frm_saver.h": game/ is above host/'
+    'lang/upwards.h|#include "platform/platform.h"|lang/upwards.h:2: includes "platform/platform.h": platform/ is above lang/'
+    'platform/main.cpp|#include "settings_dialog/view.h"|platform/main.cpp:2: includes "settings_dialog/view.h": settings_dialog/ is above platform/'
+    'game/beside.cpp|#include "settings_dialog/view.h"|game/beside.cpp:2: includes "settings_dialog/view.h": settings_dialog/ stands beside game/'
+    'mailer/beside.cpp|#include "settings_dialog/view.h"|mailer/beside.cpp:2: includes "settings_dialog/view.h": settings_dialog/ stands beside mailer/'
+    'graphics/qt.cpp|#include <QImage>|graphics/qt.cpp:2: includes <QImage>: graphics/ knows no Qt'
+    'host/qt_module.cpp|#include <QtCore/QString>|host/qt_module.cpp:2: includes <QtCore/QString>: host/ knows no Qt'
+    'game/xlib.cpp|#include <X11/Xlib.h>|game/xlib.cpp:2: includes <X11/Xlib.h>: game/ knows no Qt'
+    'lang/qt.h|#include <QString>|lang/qt.h:2: includes <QString>: lang/ knows no Qt'
+    'platform/environment.h|#include <QProcess>|platform/environment.h:2: includes <QProcess>: the platform interface knows no Qt'
+    'platform/image.h|#include "platform/qt_platform.h"|platform/image.h:2: includes "platform/qt_platform.h": the platform interface includes none of its implementations'
+    'host/implementation.cpp|#include "platform/qt_platform.h"|host/implementation.cpp:2: includes "platform/qt_platform.h": a platform implementation'
+    'game/fake.cpp|#include "platform/fake_platform.h"|game/fake.cpp:2: includes "platform/fake_platform.h": a platform implementation'
+    'game/test_only.cpp|#include "tests/support/temp_folder.h"|game/test_only.cpp:2: includes "tests/support/temp_folder.h": tests/ stands outside the program'
+)
+all="$work/all"
+good_tree "$all"
+for entry in "${cases[@]}"; do
+    IFS='|' read -r file include expected <<<"$entry"
+    tree="$work/case"
+    rm -rf "$tree"
+    good_tree "$tree"
+    put "$tree" "$file" "$include"
+    put "$all" "$file" "$include"
+    output="$(bash "$check" "$tree" 2>&1)"
+    status=$?
+    if [[ $status -ne 1 ]]; then
+        fail "$file with $include: exit $status, not 1"
+    fi
+    if [[ "$output" != *"$expected"* ]]; then
+        fail "$file with $include: the message lacks \"$expected\": $output"
+    fi
+done
+
+# Everything at once: every broken include is named, and the count says how many.
+output="$(bash "$check" "$all" 2>&1)"
+named=$(grep -c '^check-layers: .*:[0-9]*: includes ' <<<"$output")
+if [[ $named -ne ${#cases[@]} ]]; then
+    fail "all at once: $named of ${#cases[@]} broken includes named: $output"
+fi
+if [[ "$output" != *"${#cases[@]} include(s) break the layers"* ]]; then
+    fail "all at once: no count of ${#cases[@]}: $output"
+fi
+
+if [[ $failures -gt 0 ]]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "the layer check passes a sound tree and names each of ${#cases[@]} broken includes"
