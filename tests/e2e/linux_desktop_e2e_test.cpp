@@ -105,7 +105,7 @@ TEST_F(InstalledGrindle, LaysOutTheProgramFolderCommandsAndDescriptions) {
     }
     const std::string desktop = ReadWholeFile(Path("share/applications/grindle-settings.desktop"));
     EXPECT_NE(desktop.find("Exec=grindle-settings\n"), std::string::npos);
-    EXPECT_NE(desktop.find("Categories=Settings;Screensaver;\n"), std::string::npos);
+    EXPECT_NE(desktop.find("Categories=Settings;DesktopSettings;\n"), std::string::npos);
     EXPECT_NE(ReadWholeFile(Path("share/xscreensaver/config/grindle.xml")).find("arg=\"-root\""),
               std::string::npos);
 }
