@@ -3,7 +3,6 @@
 
 #include "game/frm_saver.h"
 #include "game/scene_layout.h"
-#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 
@@ -73,7 +72,7 @@ void frmSaver::ShowLuckyDigit(const std::vector<LuckyKey>& list, gfx::cSprite& s
         return;
     }
     const int rank = (position + 1) / 2;
-    const int index = rules_.m_MaxNumber - (rank - 1);
+    const int index = rules_.MaxNumber() - (rank - 1);
     if (index < 0 || index >= static_cast<int>(list.size())) {
         throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
@@ -81,13 +80,7 @@ void frmSaver::ShowLuckyDigit(const std::vector<LuckyKey>& list, gfx::cSprite& s
     if (number.empty()) {
         throw vb::RuntimeError(vb::ErrorCode::TypeMismatch, "Type mismatch");
     }
-    char digit = 0;
-    if (position % 2 == 1) {
-        host::LuckyText(rank) = number;
-        digit = number.front();
-    } else {
-        digit = number.back();
-    }
+    const char digit = position % 2 == 1 ? number.front() : number.back();
     sprite.Cell(DigitOf(digit));
     sprite.Cell(sprite.Cell() + 1);
 }

@@ -104,15 +104,6 @@ void frmSaver::SetUpScene() {
     if (max_number < 0) {
         throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
-    rules_.SetUp(money, max_number, {});
-    m_IntroTicks = 1;
-    m_IntroDelay = 15;
-    m_PickTicks = 1;
-    m_PickDelay = 4;
-    m_ResultTicks = 1;
-    m_ResultDelay = 7;
-    m_NextGameTicks = 1;
-    m_NextGameDelay = 7;
     m_BannersMoving = false;
     m_PrizeAnim[1] = m_PrizeAnim[2] = AnimStep{7, 1};
     m_Balls.clear();
@@ -240,9 +231,11 @@ void frmSaver::SetUpScene() {
     for (int i = 1; i <= 6; ++i) {
         host::ReadSetting("balls", host::kNumberKeys[i - 1], host::BallText(i), settings);
     }
+    std::vector<int16_t> chosen;
     for (int i = 1; i <= 6; ++i) {
-        rules_.m_Chosen.push_back(vb::CInt(vb::Int(vb::CDbl(host::BallText(i)))));
+        chosen.push_back(vb::CInt(vb::Int(vb::CDbl(host::BallText(i)))));
     }
+    rules_.SetUp(money, max_number, chosen);
     for (int i = 1; i <= 6; ++i) {
         const int32_t x = MX() + layout::kDigitPairX[i - 1];
         DrawChosenNumber(host::BallText(i), vb::CInt(x), vb::CInt(MY() + layout::kChosenY),
@@ -318,14 +311,7 @@ double frmSaver::ScaleHeight() {
 // --- Timer, input and statistics ---
 
 void frmSaver::TimerDisplay_Timer() {
-    for (int16_t* ticks : {&m_IntroTicks, &m_NextGameTicks, &m_PickTicks, &m_ResultTicks}) {
-        *ticks = static_cast<int16_t>(*ticks + 1);
-    }
-    for (int16_t* ticks : {&m_IntroTicks, &m_NextGameTicks, &m_PickTicks, &m_ResultTicks}) {
-        if (*ticks > 10000) {
-            *ticks = 1;
-        }
-    }
+    rules_.Tick();
 }
 
 void frmSaver::Form_KeyDown() {
@@ -384,12 +370,13 @@ void frmSaver::CountMouseMove() {
 }
 
 void frmSaver::SaveStatistics() {
-    host::g_MoneyText = vb::Str(rules_.m_Money);
+    host::g_MoneyText = vb::Str(rules_.Money());
     host::WriteSetting("money", "money", host::g_MoneyText);
     for (int rank = 1; rank <= 6; ++rank) {
-        host::WriteSetting("lucky", host::kNumberKeys[rank - 1], host::LuckyText(rank));
+        host::WriteSetting("lucky", host::kNumberKeys[rank - 1],
+                           rules_.Lucky()[static_cast<size_t>(rank - 1)]);
     }
-    host::WriteSetting("lucky", "games", vb::CStr(rules_.m_Games));
+    host::WriteSetting("lucky", "games", vb::CStr(rules_.Games()));
 }
 
 }  // namespace game

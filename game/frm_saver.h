@@ -63,7 +63,7 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
 
     // --- Read access for tests ---
     const LotteryRules& rules() const { return rules_; }
-    GameState state() const { return rules_.m_State; }
+    GameState state() const { return rules_.State(); }
     const gfx::cSprite& Ball(int n) const { return *m_Balls.at(static_cast<size_t>(n)); }
     const gfx::cSprite& HighlightSprite(int k) const { return *m_Highlights.at(k); }
     const gfx::cSprite& WinSign() const { return *m_Win; }
@@ -81,7 +81,6 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     int64_t frames() const { return frames_; }
 
     // --- The form's procedures, public for their tests ---
-    static bool WaitTicks(int16_t& ticks, int16_t& delay, GameState& state, GameState next_state);
     static void AnimateCell(gfx::cSprite& sprite, int16_t& delay, int16_t& count, int16_t last_cell,
                             bool wrap);
     static bool BallsCollide(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r1,
@@ -150,10 +149,6 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
 
     int32_t m_ScreenWidth = 0;
     int32_t m_ScreenHeight = 0;
-    int16_t m_IntroTicks = 1, m_IntroDelay = 15;
-    int16_t m_PickTicks = 1, m_PickDelay = 4;
-    int16_t m_ResultTicks = 1, m_ResultDelay = 7;
-    int16_t m_NextGameTicks = 1, m_NextGameDelay = 7;
     bool m_BannersMoving = false;
     std::vector<AnimStep> m_BallAnim;
     std::array<AnimStep, 3> m_PrizeAnim{};

@@ -46,7 +46,7 @@ void frmSaver::GameLoop() {
     try {
         // Start: the opening pause, or game over at once with an empty pot.
         rules_.StartRun();
-        if (rules_.m_State == gsGameOver) {
+        if (rules_.State() == gsGameOver) {
             m_GameOver->Cell(2);
             m_GameOver->Active(true);
         }
@@ -96,8 +96,8 @@ void frmSaver::EraseSprites() {
     for (int k = 1; k <= 6; ++k) {
         m_Highlights[k]->RestoreBackground(back);
     }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        BallSprite(rules_.m_Drawn[k]).RestoreBackground(back);
+    for (size_t k = 1; k < rules_.Drawn().size(); ++k) {
+        BallSprite(rules_.Drawn()[k]).RestoreBackground(back);
     }
     for (gfx::cSprite* sign : {m_Win.get(), m_GameOver.get()}) {
         if (sign->Active()) {
@@ -119,28 +119,24 @@ void frmSaver::EraseSprites() {
 }
 
 void frmSaver::RunStateStep() {
-    GameState& state = rules_.m_State;
-    switch (state) {
+    const GameState before = rules_.State();
+    if (!rules_.Step()) {
+        return;
+    }
+    // What the step that ran shows on the screen.
+    switch (before) {
         case gsIntro:
-            if (WaitTicks(m_IntroTicks, m_IntroDelay, state, gsNewGame)) {
-                m_BannersMoving = true;
-                m_Odds->Active(true);
-            }
-            break;
-        case gsNextGamePause:
-            WaitTicks(m_NextGameTicks, m_NextGameDelay, state, gsNewGame);
+            m_BannersMoving = true;
+            m_Odds->Active(true);
             break;
         case gsNewGame: {
-            const bool game_on = rules_.NewGame();
             for (int i = 1; i <= 5; ++i) {
                 m_GameDigits[i]->Active(true);
             }
             for (int i = 1; i <= 7; ++i) {
                 m_MoneyDigits[i]->Active(true);
             }
-            if (game_on) {
-                m_PickTicks = 1;
-            } else {
+            if (rules_.State() == gsGameOver) {
                 // The counters on the screen stay as they were.
                 m_GameOver->Cell(2);
                 m_GameOver->Active(true);
@@ -156,17 +152,14 @@ void frmSaver::RunStateStep() {
             }
             break;
         }
-        case gsWaitPick:
-            WaitTicks(m_PickTicks, m_PickDelay, state, gsPickBall);
-            break;
         case gsPickBall: {
-            const int16_t n = rules_.PickBall();
+            const int16_t n = rules_.Drawn().back();
             if (g_PlayPickSound) {
                 PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
                                                 platform::SND_NODEFAULT | platform::SND_NOSTOP);
             }
             // The ball leaves the drum for its tray slot.
-            const size_t slot = rules_.m_Drawn.size() - 2;
+            const size_t slot = rules_.Drawn().size() - 2;
             if (slot >= 6) {
                 ThrowSubscript();
             }
@@ -174,15 +167,14 @@ void frmSaver::RunStateStep() {
             ball.X(MX() + layout::kTrayX[slot]);
             ball.Y(MY() + layout::kTrayY[slot]);
             ball.Active(false);
-            if (state == gsWaitPick) {
-                m_PickTicks = 1;
-            }
             break;
         }
-        case gsMarkMatches:
-            for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-                for (size_t j = 1; j <= 6 && j < rules_.m_Chosen.size(); ++j) {
-                    if (rules_.m_Chosen[j] == rules_.m_Drawn[k]) {
+        case gsMarkMatches: {
+            const std::vector<int16_t>& drawn = rules_.Drawn();
+            const std::vector<int16_t>& chosen = rules_.Chosen();
+            for (size_t k = 1; k < drawn.size(); ++k) {
+                for (size_t j = 1; j <= 6 && j < chosen.size(); ++j) {
+                    if (chosen[j] == drawn[k]) {
                         if (k > 6) {
                             ThrowSubscript();
                         }
@@ -191,18 +183,16 @@ void frmSaver::RunStateStep() {
                     }
                 }
             }
-            state = gsPayPrize;
             break;
+        }
         case gsPayPrize: {
             m_Win->Cell(2);
             m_Win->Active(true);
-            const int16_t matches = rules_.Matches;
-            rules_.PayPrize();
             if (g_PlayWinSound) {
                 PlaySoundFile(
                     "won", platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
             }
-            auto& prizes = PrizeArray(matches);
+            auto& prizes = PrizeArray(rules_.Matches());
             PlacePrizeSprite(*prizes[1], 1);
             PlacePrizeSprite(*prizes[2], 2);
             for (int i = 1; i <= 7; ++i) {
@@ -211,19 +201,14 @@ void frmSaver::RunStateStep() {
             break;
         }
         case gsRankLucky:
-            rules_.RankLucky();
             for (int16_t k = 1; k <= 12; ++k) {
-                ShowLuckyDigit(rules_.m_LuckyList, *m_LuckyDigits[k], k);
+                ShowLuckyDigit(rules_.LuckyList(), *m_LuckyDigits[k], k);
                 m_LuckyDigits[k]->Active(true);
             }
-            m_ResultTicks = 1;
-            break;
-        case gsShowResult:
-            WaitTicks(m_ResultTicks, m_ResultDelay, state, gsReturnBalls);
             break;
         case gsReturnBalls:
-            for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-                const int16_t n = rules_.m_Drawn[k];
+            for (size_t k = 1; k < rules_.Drawn().size(); ++k) {
+                const int16_t n = rules_.Drawn()[k];
                 gfx::cSprite& ball = BallSprite(n);
                 if (n > layout::kDrumBalls) {
                     HideSprite(ball);
@@ -232,14 +217,13 @@ void frmSaver::RunStateStep() {
                     CentreSprite(ball, m_ScreenWidth, m_ScreenHeight);
                 }
             }
-            rules_.ReturnBalls();
             m_Win->Cell(1);
             m_Win->Active(true);
             break;
+        case gsNextGamePause:
+        case gsWaitPick:
+        case gsShowResult:
         case gsClearTray:
-            m_NextGameTicks = 1;
-            state = gsNextGamePause;
-            break;
         case gsGameOver:
             break;
     }
@@ -250,24 +234,24 @@ void frmSaver::StoreSprites() {
     auto store = [&](gfx::cSprite& sprite) {
         sprite.StoreBackground(back, sprite.X(), sprite.Y());
     };
-    const bool clearing = rules_.m_State == gsClearTray;
+    const bool clearing = rules_.State() == gsClearTray;
     for (int k = 1; k <= 6; ++k) {
         store(*m_Highlights[k]);
     }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        const int16_t n = rules_.m_Drawn[k];
+    for (size_t k = 1; k < rules_.Drawn().size(); ++k) {
+        const int16_t n = rules_.Drawn()[k];
         if (n > layout::kDrumBalls || !clearing) {
             store(BallSprite(n));
         }
     }
     for (int16_t i = 1; i <= 5; ++i) {
-        ShowCounterDigit(*m_GameDigits[i], i, rules_.m_Games);
+        ShowCounterDigit(*m_GameDigits[i], i, rules_.Games());
         if (m_GameDigits[i]->Active()) {
             store(*m_GameDigits[i]);
         }
     }
     for (int16_t i = 1; i <= 7; ++i) {
-        ShowMoneyDigit(*m_MoneyDigits[i], i, rules_.m_Money);
+        ShowMoneyDigit(*m_MoneyDigits[i], i, rules_.Money());
         if (m_MoneyDigits[i]->Active()) {
             store(*m_MoneyDigits[i]);
         }
@@ -307,7 +291,7 @@ void frmSaver::DrawSprites() {
     auto draw = [&](gfx::cSprite& sprite) {
         sprite.TransparentDraw(back, sprite.X(), sprite.Y(), sprite.Cell(), false);
     };
-    const bool clearing = rules_.m_State == gsClearTray;
+    const bool clearing = rules_.State() == gsClearTray;
     for (int i = 1; i <= layout::kDrumBalls; ++i) {
         gfx::cSprite& ball = BallSprite(i);
         if (ball.Active()) {
@@ -317,8 +301,8 @@ void frmSaver::DrawSprites() {
     for (int k = 1; k <= 6; ++k) {
         draw(*m_Highlights[k]);
     }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        const int16_t n = rules_.m_Drawn[k];
+    for (size_t k = 1; k < rules_.Drawn().size(); ++k) {
+        const int16_t n = rules_.Drawn()[k];
         if (n > layout::kDrumBalls || !clearing) {
             draw(BallSprite(n));
         }
@@ -361,7 +345,7 @@ void frmSaver::StageSprites() {
     gfx::DC& back = *m_Back.hDC();
     gfx::DC& screen = *form_dc_;
     auto stage = [&](gfx::cSprite& sprite) { sprite.StageToScreen(screen, back); };
-    const bool clearing = rules_.m_State == gsClearTray;
+    const bool clearing = rules_.State() == gsClearTray;
     for (int i = 1; i <= layout::kDrumBalls; ++i) {
         gfx::cSprite& ball = BallSprite(i);
         if (ball.Active()) {
@@ -371,8 +355,8 @@ void frmSaver::StageSprites() {
     for (int k = 1; k <= 6; ++k) {
         stage(*m_Highlights[k]);
     }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        const int16_t n = rules_.m_Drawn[k];
+    for (size_t k = 1; k < rules_.Drawn().size(); ++k) {
+        const int16_t n = rules_.Drawn()[k];
         if (n > layout::kDrumBalls || !clearing) {
             stage(BallSprite(n));
         }
@@ -381,8 +365,8 @@ void frmSaver::StageSprites() {
         for (int k = 1; k <= 6; ++k) {
             HideSprite(*m_Highlights[k]);
         }
-        rules_.ClearDrawn();
     }
+    rules_.EndFrame();
     // One-shot sprites: staged once, then left on the screen until drawn again.
     auto stage_once = [&](gfx::cSprite& sprite) {
         if (sprite.Active()) {

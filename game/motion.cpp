@@ -19,15 +19,6 @@ int32_t RoundedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 }  // namespace
 
-bool frmSaver::WaitTicks(int16_t& ticks, int16_t& delay, GameState& state, GameState next_state) {
-    if (delay < ticks) {
-        state = next_state;
-        ticks = 1;
-        return true;
-    }
-    return false;
-}
-
 void frmSaver::AnimateCell(gfx::cSprite& sprite, int16_t& delay, int16_t& count, int16_t last_cell,
                            bool wrap) {
     if (delay < count) {
@@ -69,8 +60,8 @@ void frmSaver::DrumBallStep(int i) {
     ball.IncrementPosition();
 
     // Now and then the ball looks for others it touches and flies off.
-    const int16_t r = RandomNumber(random_, 1, rules_.m_MaxNumber);
-    if (r > rules_.m_MaxNumber - 6) {
+    const int16_t r = RandomNumber(random_, 1, rules_.MaxNumber());
+    if (r > rules_.MaxNumber() - 6) {
         const int32_t cx = ball.X() + layout::kBallRadius;
         const int32_t cy = ball.Y() + layout::kBallRadius;
         for (int j = 1; j <= layout::kDrumBalls; ++j) {

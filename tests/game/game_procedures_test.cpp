@@ -24,19 +24,6 @@ struct TestSprite {
     gfx::cSprite sprite;
 };
 
-TEST(GameProcedures, WaitTicksEndsAPauseOnceTheDelayIsPassed) {
-    int16_t delay = 4;
-    GameState state = gsWaitPick;
-    int16_t ticks = 4;
-    EXPECT_FALSE(frmSaver::WaitTicks(ticks, delay, state, gsPickBall));
-    EXPECT_EQ(state, gsWaitPick);
-    EXPECT_EQ(ticks, 4);
-    ticks = 5;
-    EXPECT_TRUE(frmSaver::WaitTicks(ticks, delay, state, gsPickBall));
-    EXPECT_EQ(state, gsPickBall);
-    EXPECT_EQ(ticks, 1);
-}
-
 TEST(GameProcedures, AnimateCellStepsEveryDelayPlusOneCalls) {
     TestSprite s;
     s.sprite.Cell(1);

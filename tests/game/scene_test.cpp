@@ -95,12 +95,12 @@ TEST_F(GameTest, AfterEveryFrameTheScreenShowsTheBackBuffer) {
                                         std::to_string(form.state());
                 }
             }
-            const auto& drawn = form.rules().m_Drawn;
+            const auto& drawn = form.rules().Drawn();
             high_balls += drawn.size() > 1 && drawn.back() > layout::kDrumBalls ? 1 : 0;
             clearings += form.state() == gsClearTray ? 1 : 0;
             wins += form.state() == gsRankLucky && form.WinSign().Cell() == 2 ? 1 : 0;
             game_over_frames += form.state() == gsGameOver ? 1 : 0;
-            if (form.rules().m_Games > c.games || game_over_frames > 300) {
+            if (form.rules().Games() > c.games || game_over_frames > 300) {
                 form.Form_KeyDown();
             }
         };
@@ -126,7 +126,7 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
             return;
         }
         ++pauses_checked;
-        ASSERT_EQ(saver.rules().m_Drawn.size(), 1u);
+        ASSERT_EQ(saver.rules().Drawn().size(), 1u);
         for (int k = 1; k <= 6; ++k) {
             const gfx::cSprite& highlight = saver.HighlightSprite(k);
             ASSERT_EQ(highlight.X(), -highlight.Width()) << "highlight " << k;
@@ -143,7 +143,7 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
             }
         }
     });
-    EXPECT_GT(saver.rules().m_Games, 20);
+    EXPECT_GT(saver.rules().Games(), 20);
     EXPECT_GT(pauses_checked, 20);
 }
 
@@ -195,7 +195,7 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
         if (paid_frame < 0) {
             saver.TimerDisplay_Timer();
             if (saver.state() == gsPayPrize) {  // the prize is paid in the next frame
-                matches = saver.rules().Matches;
+                matches = saver.rules().Matches();
                 right_before = ScreenArea(window, right_path[0], y, right_path[1], y + h);
                 left_before = ScreenArea(window, left_path[0], y, left_path[1], y + h);
                 paid_frame = saver.frames() + 1;
@@ -285,9 +285,9 @@ TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) 
         if (saver.state() == gsGameOver) {
             if (over_frames++ == 0) {
                 EXPECT_EQ(previous, gsNewGame);
-                EXPECT_EQ(saver.rules().m_Games, 3);
-                EXPECT_EQ(saver.rules().m_Money, 0);
-                lucky_before_end = host::g_Lucky1 + host::g_Lucky6;
+                EXPECT_EQ(saver.rules().Games(), 3);
+                EXPECT_EQ(saver.rules().Money(), 0);
+                lucky_before_end = saver.rules().Lucky()[0] + saver.rules().Lucky()[5];
             }
             // The lit sign (cell 2 of "gameover.bmp", 264 x 46: its right edge at MX + 150).
             ASSERT_EQ(saver.GameOverSign().Cell(), 2);
