@@ -36,7 +36,8 @@ void frmSaver::LoadSheet(SheetRef& sheet, const std::string& file, int32_t cells
 }
 
 void frmSaver::MakeSprite(const SheetRef& sheet, SpriteRef& sprite) {
-    sprite = std::make_unique<gfx::cSprite>();
+    // A new sprite's places start one screen size up and left, off the screen.
+    sprite = std::make_unique<gfx::cSprite>(-m_ScreenWidth, -m_ScreenHeight);
     sprite->SpriteData(sheet);
     sprite->Create(hDC());
 }

@@ -26,6 +26,11 @@ constexpr gfx::COLORREF kTransparentGreen = gfx::RGB(0, 255, 0);
 
 }  // namespace
 
+ScreenSize ScreenPixels(platform::Platform& system) {
+    return {vb::IntDiv(system.ScreenWidthTwips(), system.TwipsPerPixelX()),
+            vb::IntDiv(system.ScreenHeightTwips(), system.TwipsPerPixelY())};
+}
+
 std::string MissingFilesMessage() {
     return std::string(
                "One or more files are missing from application. Please download and re-install "
@@ -54,8 +59,9 @@ void frmSaver::SetUpScene() {
     platform::Platform& system = platform::Current();
 
     // 1. The form covers the screen.
-    const int32_t SW = vb::IntDiv(system.ScreenWidthTwips(), system.TwipsPerPixelX());
-    const int32_t SH = vb::IntDiv(system.ScreenHeightTwips(), system.TwipsPerPixelY());
+    const ScreenSize screen = ScreenPixels(system);
+    const int32_t SW = screen.width;
+    const int32_t SH = screen.height;
     m_ScreenWidth = SW;
     m_ScreenHeight = SH;
     window_ = system.CreateGameWindow(*this);
@@ -298,14 +304,6 @@ void frmSaver::Unload() {
 
 int64_t frmSaver::hWnd() const {
     return window_ ? window_->Handle() : 0;
-}
-
-double frmSaver::ScaleWidth() {
-    return static_cast<double>(m_ScreenWidth) * platform::Current().TwipsPerPixelX();
-}
-
-double frmSaver::ScaleHeight() {
-    return static_cast<double>(m_ScreenHeight) * platform::Current().TwipsPerPixelY();
 }
 
 // --- Timer, input and statistics ---

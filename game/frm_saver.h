@@ -31,6 +31,13 @@ extern bool g_PlayWinSound;
 extern bool g_PlayPickSound;
 extern int16_t g_MoveCount;
 
+// The screen's size in pixels.
+struct ScreenSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+ScreenSize ScreenPixels(platform::Platform& system);
+
 // The message of every failure of set-up or of the frame loop, followed by the maker's address.
 std::string MissingFilesMessage();
 
@@ -57,8 +64,8 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     void TimerDisplay_Timer() override;
 
     // gfx::RenderObject: the form as the tiler's render object.
-    double ScaleWidth() override;
-    double ScaleHeight() override;
+    int32_t PixelWidth() override { return m_ScreenWidth; }
+    int32_t PixelHeight() override { return m_ScreenHeight; }
     gfx::DC* hDC() override { return form_dc_ ? form_dc_.get() : nullptr; }
 
     // --- Read access for tests ---

@@ -50,8 +50,9 @@ void frmSaver::GameLoop() {
             m_GameOver->Cell(2);
             m_GameOver->Active(true);
         }
-        m_ScreenWidth = vb::IntDiv(system.ScreenWidthTwips(), system.TwipsPerPixelX());
-        m_ScreenHeight = vb::IntDiv(system.ScreenHeightTwips(), system.TwipsPerPixelY());
+        const ScreenSize screen = ScreenPixels(system);
+        m_ScreenWidth = screen.width;
+        m_ScreenHeight = screen.height;
         // The whole back buffer reaches the screen once; after that only staged rectangles.
         m_Back.RenderBitmap(*form_dc_, 0, 0, gfx::Rop::SRCCOPY);
         window_->Present(staged_);

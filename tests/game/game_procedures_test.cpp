@@ -21,7 +21,7 @@ struct TestSprite {
         sprite.Create(nullptr);
     }
     std::shared_ptr<gfx::cSpriteBitmaps> sheet = std::make_shared<gfx::cSpriteBitmaps>();
-    gfx::cSprite sprite;
+    gfx::cSprite sprite{-1024, -768};
 };
 
 TEST(GameProcedures, AnimateCellStepsEveryDelayPlusOneCalls) {
