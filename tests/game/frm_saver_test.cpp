@@ -59,12 +59,13 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
             EXPECT_EQ(numbers.size(), 6u) << "six different numbers";
             const auto& chosen = saver.rules().Chosen();
             for (size_t k = 1; k <= 6; ++k) {
-                const gfx::cSprite& ball = saver.Ball(drawn[k]);
+                const gfx::cSprite& ball = saver.scene().Ball(drawn[k]);
                 EXPECT_EQ(ball.X(), mx + layout::kTrayX[k - 1]) << "slot " << k;
                 EXPECT_EQ(ball.Y(), my + layout::kTrayY[k - 1]) << "slot " << k;
                 EXPECT_FALSE(ball.Active());
                 const bool match = std::count(chosen.begin() + 1, chosen.end(), drawn[k]) > 0;
-                const gfx::cSprite& highlight = saver.HighlightSprite(static_cast<int>(k));
+                const gfx::cSprite& highlight =
+                    saver.scene().Sprite(game::Part::kHighlight, static_cast<int>(k));
                 EXPECT_EQ(highlight.X() == mx + layout::kTrayX[k - 1] - 5, match) << "slot " << k;
                 EXPECT_EQ(highlight.X() == -highlight.Width(), !match) << "slot " << k;
             }
@@ -78,7 +79,7 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
             last_matches = 0;
         }
         for (int m = 1; m <= 6; ++m) {
-            if (saver.PrizeSprite(m, 1).Active() && m != last_matches) {
+            if (saver.scene().Prize(m, 1).Active() && m != last_matches) {
                 prize_seen_without_win = true;
             }
         }
@@ -134,9 +135,9 @@ TEST_F(GameTest, AnEmptyPotShowsTheLitGameOverSignAndTheDrumKeepsMoving) {
     int32_t first_frame_cell = -1;
     RunFor(60, [&] {
         if (first_frame_cell < 0) {
-            first_frame_cell = saver.GameOverSign().Cell();
+            first_frame_cell = saver.scene().Sprite(game::Part::kSign, 2).Cell();
         }
-        ball_x.push_back(saver.Ball(3).X());
+        ball_x.push_back(saver.scene().Ball(3).X());
         ball_drawn = ball_drawn || saver.rules().Drawn().size() > 1;
         EXPECT_EQ(saver.state(), gsGameOver);
     });
@@ -192,7 +193,10 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
         const size_t drawn = saver.rules().Drawn().size();
         picks_seen += drawn > drawn_before ? 1 : 0;
         drawn_before = drawn;
-        wins_seen += saver.state() == gsRankLucky && saver.WinSign().Cell() == 2 ? 1 : 0;
+        wins_seen +=
+            saver.state() == gsRankLucky && saver.scene().Sprite(game::Part::kSign, 1).Cell() == 2
+                ? 1
+                : 0;
     });
     const std::string data = program.folder.path() + "/vexosoftware/lottery/";
     const auto pick_sounds = std::count(fake.calls().begin(), fake.calls().end(),
