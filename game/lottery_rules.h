@@ -13,20 +13,23 @@
 
 namespace game {
 
+// The game's states, numbered from 20 as they have always been, in the order of the state
+// table's rows.
 enum GameState : int16_t {
     gsIntro = 20,
-    gsNextGamePause = 21,
-    gsNewGame = 22,
-    gsWaitPick = 23,
-    gsPickBall = 24,
-    gsPayPrize = 25,
-    gsMarkMatches = 26,
-    gsRankLucky = 27,
-    gsShowResult = 28,
-    gsReturnBalls = 29,
-    gsClearTray = 30,
-    gsGameOver = 31,
+    gsNextGamePause,
+    gsNewGame,
+    gsWaitPick,
+    gsPickBall,
+    gsPayPrize,
+    gsMarkMatches,
+    gsRankLucky,
+    gsShowResult,
+    gsReturnBalls,
+    gsClearTray,
+    gsGameOver,
 };
+static_assert(gsGameOver == 31);
 
 // The ranking key of one number: its draw count ("" when never drawn), a "." and the number
 // with two digits, as in "3.07" or ".07". Keys order by their value as decimal numbers.

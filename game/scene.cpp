@@ -1,6 +1,7 @@
 // The scene's rows, its set-up from them, and the four passes of a frame.
 #include "game/scene.h"
 
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -12,6 +13,16 @@
 
 namespace game {
 
+// Which sprites of a part a pass takes.
+enum class Take : uint8_t {
+    kNone,
+    kAll,
+    kActive,
+    kTray,         // the drawn balls
+    kTrayStaying,  // the drawn balls, but in the frame that empties the tray not those that go
+                   // back to the drum (they are drum balls again)
+};
+
 namespace {
 
 constexpr gfx::COLORREF kTransparentGreen = gfx::RGB(0, 255, 0);
@@ -20,33 +31,41 @@ constexpr gfx::COLORREF kTransparentGreen = gfx::RGB(0, 255, 0);
     throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
 }
 
-void Restore(gfx::cSprite* sprite, gfx::DC& back) {
-    if (sprite != nullptr) {
-        sprite->RestoreBackground(back);
-    }
-}
+// When a sprite goes out after it was staged.
+enum class End : uint8_t {
+    kNever,
+    kOnceStaged,  // one-shot: staged once, then left on the screen until lit again
+    kAfterCells,  // after its last cell (20)
+    kOutOfSight,  // once it has moved off the screen
+};
 
-void Store(gfx::cSprite* sprite, gfx::DC& back) {
-    if (sprite != nullptr) {
-        sprite->StoreBackground(back, sprite->X(), sprite->Y());
-    }
-}
+struct PartPasses {
+    Take erase, store, draw, stage;
+    End end;
+};
 
-void Draw(gfx::cSprite* sprite, gfx::DC& back) {
-    if (sprite != nullptr) {
-        sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
-    }
-}
+// How the four passes treat each part, in the order of Part. One-shot sprites are drawn over,
+// never erased; the drum balls store their backgrounds as they move.
+constexpr PartPasses kPasses[] = {
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},        // machine
+    {Take::kActive, Take::kNone, Take::kActive, Take::kActive, End::kNever},  // drum ball
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},        // spare ball
+    {Take::kAll, Take::kAll, Take::kAll, Take::kAll, End::kNever},            // highlight
+    {Take::kTray, Take::kTrayStaying, Take::kTrayStaying, Take::kTrayStaying,
+     End::kNever},                                                                   // tray slot
+    {Take::kNone, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},    // counter
+    {Take::kNone, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},    // money
+    {Take::kNone, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},    // lucky
+    {Take::kActive, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},  // sign
+    {Take::kActive, Take::kActive, Take::kActive, Take::kActive, End::kAfterCells},  // prize
+    {Take::kActive, Take::kActive, Take::kActive, Take::kActive, End::kOutOfSight},  // banner
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},  // chosen digits
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},  // stamp
+};
+static_assert(std::size(kPasses) == static_cast<size_t>(Part::kStamp) + 1);
 
-void Stage(gfx::cSprite* sprite, gfx::DC& screen, gfx::DC& back) {
-    if (sprite != nullptr) {
-        sprite->StageToScreen(screen, back);
-    }
-}
-
-// The sprite while it is active, else nullptr.
-gfx::cSprite* IfActive(gfx::cSprite* sprite) {
-    return sprite != nullptr && sprite->Active() ? sprite : nullptr;
+const PartPasses& PassesOf(Part part) {
+    return kPasses[static_cast<size_t>(part)];
 }
 
 }  // namespace
@@ -265,149 +284,83 @@ AnimStep& Scene::BallAnim(int n) {
     return m_Entries[RangeOf(Part::kDrumBall).first + static_cast<size_t>(n) - 1].anim;
 }
 
-gfx::cSprite* Scene::TrayBall(const Entry& entry, const FrameView& frame, bool with_returning) {
-    const size_t slot = static_cast<size_t>(entry.index);
-    if (slot >= frame.drawn.size()) {
-        return nullptr;
+gfx::cSprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
+    gfx::cSprite* sprite = entry.sprite.get();
+    switch (take) {
+        case Take::kNone:
+            return nullptr;
+        case Take::kAll:
+            return sprite;
+        case Take::kActive:
+            return sprite != nullptr && sprite->Active() ? sprite : nullptr;
+        case Take::kTray:
+        case Take::kTrayStaying: {
+            const size_t slot = static_cast<size_t>(entry.index);
+            if (slot >= frame.drawn.size()) {
+                return nullptr;
+            }
+            const int16_t n = frame.drawn[slot];
+            if (take == Take::kTrayStaying && frame.clearing && n <= layout::kDrumBalls) {
+                return nullptr;
+            }
+            return &Ball(n);
+        }
     }
-    const int16_t n = frame.drawn[slot];
-    if (!with_returning && frame.clearing && n <= layout::kDrumBalls) {
-        return nullptr;
-    }
-    return &Ball(n);
+    return nullptr;
 }
 
 void Scene::Erase(gfx::DC& back, const FrameView& frame) {
     for (Entry& entry : m_Entries) {
-        gfx::cSprite* sprite = entry.sprite.get();
-        switch (entry.part) {
-            case Part::kDrumBall:
-            case Part::kSign:
-            case Part::kPrize:
-            case Part::kBanner:
-                Restore(IfActive(sprite), back);
-                break;
-            case Part::kHighlight:
-                Restore(sprite, back);
-                break;
-            case Part::kTraySlot:
-                Restore(TrayBall(entry, frame, true), back);
-                break;
-            default:  // one-shot sprites are drawn over, never erased
-                break;
+        if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).erase, frame)) {
+            sprite->RestoreBackground(back);
         }
     }
 }
 
 void Scene::Store(gfx::DC& back, const FrameView& frame) {
     for (Entry& entry : m_Entries) {
-        gfx::cSprite* sprite = entry.sprite.get();
-        switch (entry.part) {
-            case Part::kHighlight:
-                game::Store(sprite, back);
-                break;
-            case Part::kTraySlot:
-                game::Store(TrayBall(entry, frame, false), back);
-                break;
-            case Part::kCounterDigit:
-                ShowCounterDigit(*sprite, entry.index, frame.games);
-                game::Store(IfActive(sprite), back);
-                break;
-            case Part::kMoneyDigit:
-                ShowMoneyDigit(*sprite, entry.index, frame.money);
-                game::Store(IfActive(sprite), back);
-                break;
-            case Part::kLuckyDigit:
-            case Part::kSign:
-                game::Store(IfActive(sprite), back);
-                break;
-            case Part::kPrize:
-                if (sprite->Active()) {
-                    sprite->IncrementPosition();
-                    AnimateCell(*sprite, m_PrizeAnim[static_cast<size_t>(entry.index)], 20, false);
-                    game::Store(sprite, back);
-                }
-                break;
-            case Part::kBanner:
-                if (sprite->Active()) {
-                    if (frame.banners_moving) {
-                        sprite->IncrementPosition();
-                    }
-                    game::Store(sprite, back);
-                }
-                break;
-            default:  // the drum balls store their background as they move
-                break;
+        // The digits take their cells whether lit or not.
+        if (entry.part == Part::kCounterDigit) {
+            ShowCounterDigit(*entry.sprite, entry.index, frame.games);
+        } else if (entry.part == Part::kMoneyDigit) {
+            ShowMoneyDigit(*entry.sprite, entry.index, frame.money);
         }
+        gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).store, frame);
+        if (sprite == nullptr) {
+            continue;
+        }
+        if (entry.part == Part::kPrize) {
+            sprite->IncrementPosition();
+            AnimateCell(*sprite, m_PrizeAnim[static_cast<size_t>(entry.index)], 20, false);
+        } else if (entry.part == Part::kBanner && frame.banners_moving) {
+            sprite->IncrementPosition();
+        }
+        sprite->StoreBackground(back, sprite->X(), sprite->Y());
     }
 }
 
 void Scene::Draw(gfx::DC& back, const FrameView& frame) {
     for (Entry& entry : m_Entries) {
-        gfx::cSprite* sprite = entry.sprite.get();
-        switch (entry.part) {
-            case Part::kDrumBall:
-            case Part::kCounterDigit:
-            case Part::kMoneyDigit:
-            case Part::kLuckyDigit:
-            case Part::kSign:
-            case Part::kPrize:
-            case Part::kBanner:
-                game::Draw(IfActive(sprite), back);
-                break;
-            case Part::kHighlight:
-                game::Draw(sprite, back);
-                break;
-            case Part::kTraySlot:
-                game::Draw(TrayBall(entry, frame, false), back);
-                break;
-            default:
-                break;
+        if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
+            sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
         }
     }
 }
 
 void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
     for (Entry& entry : m_Entries) {
-        gfx::cSprite* sprite = entry.sprite.get();
-        switch (entry.part) {
-            case Part::kDrumBall:
-                game::Stage(IfActive(sprite), screen, back);
-                break;
-            case Part::kHighlight:
-                game::Stage(sprite, screen, back);
-                break;
-            case Part::kTraySlot:
-                game::Stage(TrayBall(entry, frame, false), screen, back);
-                break;
-            case Part::kCounterDigit:
-            case Part::kMoneyDigit:
-            case Part::kLuckyDigit:
-            case Part::kSign:
-                // Staged once, then left on the screen until drawn again.
-                if (sprite->Active()) {
-                    game::Stage(sprite, screen, back);
-                    sprite->Active(false);
-                }
-                break;
-            case Part::kPrize:
-                if (sprite->Active()) {
-                    game::Stage(sprite, screen, back);
-                    if (sprite->Cell() > 19) {
-                        sprite->Active(false);
-                    }
-                }
-                break;
-            case Part::kBanner:
-                if (sprite->Active()) {
-                    game::Stage(sprite, screen, back);
-                    if (sprite->X() + sprite->Width() < 0 || sprite->X() > frame.screen_width) {
-                        sprite->Active(false);
-                    }
-                }
-                break;
-            default:
-                break;
+        const PartPasses& passes = PassesOf(entry.part);
+        gfx::cSprite* sprite = Taken(entry, passes.stage, frame);
+        if (sprite == nullptr) {
+            continue;
+        }
+        sprite->StageToScreen(screen, back);
+        const bool ends = passes.end == End::kOnceStaged ||
+                          (passes.end == End::kAfterCells && sprite->Cell() > 19) ||
+                          (passes.end == End::kOutOfSight &&
+                           (sprite->X() + sprite->Width() < 0 || sprite->X() > frame.screen_width));
+        if (ends) {
+            sprite->Active(false);
         }
     }
 }

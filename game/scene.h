@@ -31,6 +31,9 @@ enum class Part : uint8_t {
     kStamp,         // drawn once into the back buffer (the corner logo)
 };
 
+// Which sprites of a part a frame pass takes (the passes' table is the scene's own).
+enum class Take : uint8_t;
+
 // Where a row's sprite starts.
 enum class Place : uint8_t {
     kNowhere,           // (0, 0)
@@ -126,10 +129,8 @@ class Scene {
         size_t count = 0;
     };
 
-    // The ball in the tray slot of `entry`, or nullptr for an empty slot; without
-    // `with_returning`, also nullptr in the frame that empties the tray for a ball that goes
-    // back to the drum (it is a drum ball again).
-    gfx::cSprite* TrayBall(const Entry& entry, const FrameView& frame, bool with_returning);
+    // The sprite of `entry` that a pass taking `take` works on this frame, or nullptr.
+    gfx::cSprite* Taken(Entry& entry, Take take, const FrameView& frame);
     Range& RangeOf(Part part) { return m_Ranges[static_cast<size_t>(part)]; }
 
     std::vector<Entry> m_Entries;

@@ -30,21 +30,23 @@ const std::map<GameState, std::set<GameState>> kAllowed = {
 const std::map<GameState, int> kPauseTicks = {
     {gsIntro, 15}, {gsNextGamePause, 7}, {gsWaitPick, 4}, {gsShowResult, 7}};
 
-// One seeded run's settings: a small pot ends most runs in game over within the frames.
-struct RunSettings {
-    int32_t money;
-    int16_t max;
-    std::vector<int16_t> chosen;
-};
-
-RunSettings SettingsFor(uint64_t seed) {
-    Randomizer random = Randomizer::Seeded(seed * 7919);
-    RunSettings run{RandomNumber(random, 1, 40), RandomNumber(random, 6, 54), {}};
-    for (int i = 0; i < 6; ++i) {
-        run.chosen.push_back(RandomNumber(random, 1, run.max));
+// The rules of one seeded run, started: a pot of 1 to 40, 6 to 59 balls and six numbers
+// chosen among them, so that most runs end in game over within the frames.
+struct SeededRun {
+    explicit SeededRun(uint64_t seed) : random(Randomizer::Seeded(seed)), rules(random) {
+        Randomizer settings = Randomizer::Seeded(seed * 7919);
+        const int32_t money = RandomNumber(settings, 1, 40);
+        const int16_t max = RandomNumber(settings, 6, 54);
+        std::vector<int16_t> chosen;
+        for (int i = 0; i < 6; ++i) {
+            chosen.push_back(RandomNumber(settings, 1, max));
+        }
+        rules.SetUp(money, max, chosen);
+        rules.StartRun();
     }
-    return run;
-}
+    Randomizer random;
+    LotteryRules rules;
+};
 
 // Checks one move; counts the balls of the game and checks the tray between games.
 class MoveChecker {
@@ -77,11 +79,9 @@ class MoveChecker {
 TEST(StateTable, EveryMoveOfManyRunsIsAllowedAndEveryPauseLastsItsTicks) {
     for (uint64_t seed = 1; seed <= 150 && !::testing::Test::HasFailure(); ++seed) {
         SCOPED_TRACE(seed);
-        const RunSettings run = SettingsFor(seed);
-        Randomizer random = Randomizer::Seeded(seed);
-        LotteryRules rules(random);
-        rules.SetUp(run.money, run.max, run.chosen);
-        rules.StartRun();
+        SeededRun run(seed);
+        LotteryRules& rules = run.rules;
+        Randomizer& random = run.random;
         MoveChecker checker;
         int ticks_in_state = 0;
         for (int frame = 0; frame < 3000 && !::testing::Test::HasFailure(); ++frame) {
@@ -113,11 +113,8 @@ TEST(StateTable, EveryMoveOfManyRunsIsAllowedAndEveryPauseLastsItsTicks) {
 TEST(StateTable, TheSimulatorsStepsMoveByTheSameTable) {
     for (uint64_t seed = 1; seed <= 150 && !::testing::Test::HasFailure(); ++seed) {
         SCOPED_TRACE(seed);
-        const RunSettings run = SettingsFor(seed);
-        Randomizer random = Randomizer::Seeded(seed);
-        LotteryRules rules(random);
-        rules.SetUp(run.money, run.max, run.chosen);
-        rules.StartRun();
+        SeededRun run(seed);
+        LotteryRules& rules = run.rules;
         MoveChecker checker;
         for (int step = 0; step < 2000 && !::testing::Test::HasFailure(); ++step) {
             const GameState from = rules.State();
