@@ -12,10 +12,6 @@
 
 namespace game {
 
-bool g_PlayWinSound = false;
-bool g_PlayPickSound = false;
-int16_t g_MoveCount = 0;
-
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
@@ -72,10 +68,10 @@ void frmSaver::SetUpScene() {
 
     // The settings the set-up needs, as stored.
     const std::string settings = host::SettingsFilePath();
-    host::ReadSetting("sound", "soundWin", host::g_SoundWin, settings);
-    host::ReadSetting("sound", "soundPick", host::g_SoundPick, settings);
-    host::ReadSetting("max", "max", host::g_MaxText, settings);
-    host::ReadSetting("money", "money", host::g_MoneyText, settings);
+    host::ReadSetting("sound", "soundWin", m_Settings.sound_win, settings);
+    host::ReadSetting("sound", "soundPick", m_Settings.sound_pick, settings);
+    host::ReadSetting("max", "max", m_Settings.max, settings);
+    host::ReadSetting("money", "money", m_Settings.money, settings);
 
     // The wallpaper must be there under exactly its name.
     const std::string data = host::DataFolder();
@@ -101,25 +97,23 @@ void frmSaver::SetUpScene() {
     m_Tile->TileDC(back, screen.width, screen.height);
 
     // The pot, the highest ball and the player's numbers.
-    const int32_t money = vb::CLng(vb::CDbl(host::g_MoneyText));
-    const int16_t max_number = vb::CInt(vb::CDbl(host::g_MaxText));
+    const int32_t money = vb::CLng(vb::CDbl(m_Settings.money));
+    const int16_t max_number = vb::CInt(vb::CDbl(m_Settings.max));
     if (max_number < 0) {
         throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
     m_BannersMoving = false;
-    std::array<std::string, 6> chosen_texts;
-    std::vector<int16_t> chosen;
-    for (int i = 1; i <= 6; ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i - 1], host::BallText(i), settings);
-        chosen_texts[static_cast<size_t>(i - 1)] = host::BallText(i);
+    for (size_t i = 0; i < m_Settings.balls.size(); ++i) {
+        host::ReadSetting("balls", host::kNumberKeys[i], m_Settings.balls[i], settings);
     }
-    for (int i = 1; i <= 6; ++i) {
-        chosen.push_back(vb::CInt(vb::Int(vb::CDbl(host::BallText(i)))));
+    std::vector<int16_t> chosen;
+    for (const std::string& ball : m_Settings.balls) {
+        chosen.push_back(vb::CInt(vb::Int(vb::CDbl(ball))));
     }
     m_Rules.SetUp(money, max_number, chosen);
 
     // The sprites, and the machine, the player's numbers and the logo in the back buffer.
-    m_Scene.Build(GameSceneRows(max_number), data, screen.width, screen.height, chosen_texts,
+    m_Scene.Build(GameSceneRows(max_number), data, screen.width, screen.height, m_Settings.balls,
                   m_Random, back);
 
     // The desktop in screen-saver state.
@@ -129,13 +123,13 @@ void frmSaver::SetUpScene() {
 
     // Sounds: only with an output, and only a switch of exactly "1".
     if (host::g_HasSound) {
-        if (host::g_SoundWin == "1") {
+        if (m_Settings.sound_win == "1") {
             host::g_SoundOn = true;
-            g_PlayWinSound = true;
+            m_PlayWinSound = true;
         }
-        if (host::g_SoundPick == "1") {
+        if (m_Settings.sound_pick == "1") {
             host::g_SoundOn = true;
-            g_PlayPickSound = true;
+            m_PlayPickSound = true;
         }
     }
 }
@@ -203,8 +197,8 @@ void frmSaver::Form_MouseMove(float x, float y) {
 }
 
 void frmSaver::CountMouseMove() {
-    g_MoveCount = static_cast<int16_t>(g_MoveCount + 1);
-    if (g_MoveCount == 5) {
+    m_MoveCount = static_cast<int16_t>(m_MoveCount + 1);
+    if (m_MoveCount == 5) {
         SaveStatistics();
         host::EndSaver();
         return;
@@ -214,13 +208,13 @@ void frmSaver::CountMouseMove() {
         m_MoveStart = vb::CLng(now);
     } else if (now - m_MoveStart > 2) {
         m_MoveStart = 0;
-        g_MoveCount = 0;
+        m_MoveCount = 0;
     }
 }
 
 void frmSaver::SaveStatistics() {
-    host::g_MoneyText = vb::Str(m_Rules.Money());
-    host::WriteSetting("money", "money", host::g_MoneyText);
+    m_Settings.money = vb::Str(m_Rules.Money());
+    host::WriteSetting("money", "money", m_Settings.money);
     for (int rank = 1; rank <= 6; ++rank) {
         host::WriteSetting("lucky", host::kNumberKeys[rank - 1],
                            m_Rules.Lucky()[static_cast<size_t>(rank - 1)]);

@@ -14,14 +14,10 @@
 #include "graphics/c_bitmap.h"
 #include "graphics/c_tile.h"
 #include "host/forms.h"
+#include "host/settings_file.h"
 #include "platform/platform.h"
 
 namespace game {
-
-// Sound switches of the run, decided at set-up.
-extern bool g_PlayWinSound;
-extern bool g_PlayPickSound;
-extern int16_t g_MoveCount;
 
 // The screen's size in pixels.
 struct ScreenSize {
@@ -95,6 +91,12 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     std::unique_ptr<gfx::cTile> m_Tile;
     Scene m_Scene;
 
+    // The settings as read at set-up; the pot's text is written back with the statistics.
+    host::SettingsTexts m_Settings;
+    // Sound switches of the run, decided at set-up.
+    bool m_PlayWinSound = false;
+    bool m_PlayPickSound = false;
+
     int32_t m_ScreenWidth = 0;
     int32_t m_ScreenHeight = 0;
     bool m_BannersMoving = false;
@@ -104,6 +106,7 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     int32_t m_LastMouseX = 0;
     int32_t m_LastMouseY = 0;
     int32_t m_MoveStart = 0;
+    int16_t m_MoveCount = 0;
 
     int64_t m_Frames = 0;
     bool m_Playing = false;  // the frame loop has started

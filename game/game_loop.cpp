@@ -116,7 +116,7 @@ void frmSaver::RunStateStep() {
             break;
         case gsPickBall: {
             const int16_t n = m_Rules.Drawn().back();
-            if (g_PlayPickSound) {
+            if (m_PlayPickSound) {
                 PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
                                                 platform::SND_NODEFAULT | platform::SND_NOSTOP);
             }
@@ -153,7 +153,7 @@ void frmSaver::RunStateStep() {
             gfx::cSprite& win = m_Scene.Sprite(Part::kSign, 1);
             win.Cell(2);
             win.Active(true);
-            if (g_PlayWinSound) {
+            if (m_PlayWinSound) {
                 PlaySoundFile(
                     "won", platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
             }

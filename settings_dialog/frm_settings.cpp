@@ -219,27 +219,28 @@ void frmSettings::Form_Load() {
     // that is the first statement inside its block.
     m_TopBall = 59;
     const std::string path = host::SettingsFilePath();
-    host::ReadSetting("sound", "soundWin", host::g_SoundWin, path);
-    host::ReadSetting("sound", "soundPick", host::g_SoundPick, path);
-    host::ReadSetting("max", "max", host::g_MaxText, path);
-    host::ReadSetting("money", "money", host::g_MoneyText, path);
-    for (int i = 1; i <= 6; ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i - 1], host::BallText(i), path);
+    host::ReadSetting("sound", "soundWin", m_Settings.sound_win, path);
+    host::ReadSetting("sound", "soundPick", m_Settings.sound_pick, path);
+    host::ReadSetting("max", "max", m_Settings.max, path);
+    host::ReadSetting("money", "money", m_Settings.money, path);
+    for (size_t i = 0; i < m_Settings.balls.size(); ++i) {
+        host::ReadSetting("balls", host::kNumberKeys[i], m_Settings.balls[i], path);
     }
-    host::ReadSetting("lucky", "games", host::g_LuckyGames, path);
-    for (int i = 1; i <= 6; ++i) {
-        host::ReadSetting("lucky", host::kNumberKeys[i - 1], host::LuckyText(i), path);
+    host::ReadSetting("lucky", "games", m_Settings.lucky_games, path);
+    for (size_t i = 0; i < m_Settings.lucky.size(); ++i) {
+        host::ReadSetting("lucky", host::kNumberKeys[i], m_Settings.lucky[i], path);
     }
-    for (int i = 1; i <= 6; ++i) {
+    for (const std::string& ball : m_Settings.balls) {
         try {
-            CheckBall(host::BallText(i));
+            CheckBall(ball);
         } catch (const vb::RuntimeError&) {
         }
     }
-    LuckyLabel->setText(QString::fromStdString(host::g_Lucky1 + " - " + host::g_Lucky2 + " - " +
-                                               host::g_Lucky3 + " - " + host::g_Lucky4 + " - " +
-                                               host::g_Lucky5 + " - " + host::g_Lucky6));
-    GameLabel->setText(QString::fromStdString("from " + host::g_LuckyGames + " games"));
+    const auto& lucky = m_Settings.lucky;
+    LuckyLabel->setText(QString::fromStdString(lucky[0] + " - " + lucky[1] + " - " + lucky[2] +
+                                               " - " + lucky[3] + " - " + lucky[4] + " - " +
+                                               lucky[5]));
+    GameLabel->setText(QString::fromStdString("from " + m_Settings.lucky_games + " games"));
     auto tick_when_one = [](QCheckBox* box, const std::string& text) {
         bool tick = true;  // a text that is not a number ticks the box
         try {
@@ -248,13 +249,13 @@ void frmSettings::Form_Load() {
         }
         box->setChecked(tick);
     };
-    tick_when_one(CheckSoundPick, host::g_SoundPick);
-    tick_when_one(CheckSoundWin, host::g_SoundWin);
+    tick_when_one(CheckSoundPick, m_Settings.sound_pick);
+    tick_when_one(CheckSoundWin, m_Settings.sound_win);
 
     // From here an error falls back to the highest ball 59 and a pot of 10000. A stored 60
     // names no entry of the list either and falls back the same way.
     try {
-        const int index = m_TopBall - vb::CInt(vb::CDbl(host::g_MaxText));
+        const int index = m_TopBall - vb::CInt(vb::CDbl(m_Settings.max));
         if (index < 0 || index >= ComboMax->count()) {
             throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
         }
@@ -262,7 +263,7 @@ void frmSettings::Form_Load() {
         ShowPot();
     } catch (const vb::RuntimeError&) {
         SetListIndex(0);
-        host::g_MoneyText = "10000";
+        m_Settings.money = "10000";
         ShowPot();
     }
 }
@@ -273,7 +274,7 @@ void frmSettings::SetListIndex(int index) {
 }
 
 void frmSettings::ShowPot() {
-    TextMoney->setText(CurrencyText(host::g_MoneyText));
+    TextMoney->setText(CurrencyText(m_Settings.money));
 }
 
 void frmSettings::CheckBall(const std::string& ball) {
@@ -287,8 +288,8 @@ void frmSettings::CheckBall(const std::string& ball) {
 }
 
 void frmSettings::ComboMax_Click() {
-    host::g_MaxText = vb::CStr(m_TopBall - ComboMax->currentIndex());
-    const int32_t highest = WholeNumber(host::g_MaxText);
+    m_Settings.max = vb::CStr(m_TopBall - ComboMax->currentIndex());
+    const int32_t highest = WholeNumber(m_Settings.max);
     for (int i = 0; i <= 58; ++i) {
         QToolButton* box = Check[static_cast<size_t>(i)];
         if (highest - 1 >= i) {
@@ -301,7 +302,7 @@ void frmSettings::ComboMax_Click() {
 }
 
 void frmSettings::Command1_Click() {
-    host::g_MoneyText = "10000";
+    m_Settings.money = "10000";
     ShowPot();
 }
 
@@ -309,7 +310,7 @@ void frmSettings::CommandAddMoney_Click() {
     // A pot that is no number (the file had none) counts as empty: adding starts it at 5,000.
     double pot = 0;
     try {
-        pot = vb::CDbl(host::g_MoneyText);
+        pot = vb::CDbl(m_Settings.money);
     } catch (const vb::RuntimeError&) {
         pot = 0;
     }
@@ -319,7 +320,7 @@ void frmSettings::CommandAddMoney_Click() {
             host::kProgramTitle, platform::MB_OK);
         return;
     }
-    host::g_MoneyText = NumberText(pot + 5000);
+    m_Settings.money = NumberText(pot + 5000);
     ShowPot();
 }
 
@@ -344,8 +345,8 @@ void frmSettings::CmdClose_Click() {
         Show();
         return;
     }
-    host::g_SoundPick = CheckSoundPick->isChecked() ? "1" : "0";
-    host::g_SoundWin = CheckSoundWin->isChecked() ? "1" : "0";
+    m_Settings.sound_pick = CheckSoundPick->isChecked() ? "1" : "0";
+    m_Settings.sound_win = CheckSoundWin->isChecked() ? "1" : "0";
     struct Value {
         const char* section;
         const char* key;
@@ -355,10 +356,10 @@ void frmSettings::CmdClose_Click() {
     for (size_t i = 0; i < 6; ++i) {
         values.push_back({"balls", host::kNumberKeys[i], vb::CStr(balls[i])});
     }
-    values.push_back({"sound", "soundPick", host::g_SoundPick});
-    values.push_back({"sound", "soundWin", host::g_SoundWin});
-    values.push_back({"max", "max", host::g_MaxText});
-    values.push_back({"money", "money", host::g_MoneyText});
+    values.push_back({"sound", "soundPick", m_Settings.sound_pick});
+    values.push_back({"sound", "soundWin", m_Settings.sound_win});
+    values.push_back({"max", "max", m_Settings.max});
+    values.push_back({"money", "money", m_Settings.money});
     // A write that fails (a full disk, a settings file that is a folder) is told to the user and
     // the dialog stays open with its state, so that nothing chosen is lost without a word.
     for (const Value& value : values) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/forms.h"
+#include "host/settings_file.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,6 +34,8 @@ class frmSettings : public QWidget, public host::Form {
     void Unload() override { close(); }
 
     void CheckBall(const std::string& ball);
+    // The settings' texts as the dialog shows and saves them.
+    const host::SettingsTexts& settings() const { return m_Settings; }
 
     std::array<QToolButton*, 59> Check{};
     QLabel* LuckyLabel = nullptr;
@@ -65,6 +68,7 @@ class frmSettings : public QWidget, public host::Form {
     void ShowPot();
 
     int16_t m_TopBall = 59;
+    host::SettingsTexts m_Settings;
 };
 
 // The pot in the system's currency format ($10,000.00 in a US locale; a locale without a

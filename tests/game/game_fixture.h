@@ -109,9 +109,6 @@ class GameTest : public ::testing::Test {
         host::g_UsePassword = 0;
         host::g_HasSound = true;
         host::g_SoundOn = false;
-        game::g_PlayWinSound = false;
-        game::g_PlayPickSound = false;
-        game::g_MoveCount = 0;
     }
 
     // Runs the saver until `seconds` of virtual time have passed, calling `each_frame` once a

@@ -305,7 +305,6 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
     for (const Case& c : cases) {
         game::frmSaver form{game::Randomizer::Seeded(2)};
         host::g_Forms.frmSaver = &form;
-        game::g_MoveCount = 0;
         fake.ResetEnding();
         for (const Move& m : c.moves) {
             fake.SetClock(1000 + m.at);
@@ -313,6 +312,27 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
         }
         EXPECT_EQ(fake.ProcessEnding(), c.ends) << c.what;
     }
+}
+
+TEST_F(GameTest, EachFormCountsItsOwnMoves) {
+    // Four counted moves on one form, then one on the next: the second has counted one move,
+    // not five.
+    game::frmSaver first{game::Randomizer::Seeded(2)};
+    host::g_Forms.frmSaver = &first;
+    const float first_moves[][3] = {
+        {0, 150, 150}, {0, 300, 300}, {0.5, 450, 450}, {1.0, 600, 600}, {1.5, 750, 750}};
+    for (const auto& m : first_moves) {
+        fake.SetClock(1000 + m[0]);
+        first.Form_MouseMove(m[1], m[2]);
+    }
+    ASSERT_FALSE(fake.ProcessEnding());
+    game::frmSaver second{game::Randomizer::Seeded(3)};
+    host::g_Forms.frmSaver = &second;
+    fake.SetClock(1001.6);
+    second.Form_MouseMove(150, 150);
+    fake.SetClock(1001.7);
+    second.Form_MouseMove(300, 300);
+    EXPECT_FALSE(fake.ProcessEnding());
 }
 
 TEST_F(GameTest, TheTimerWrapsItsCountersAboveTenThousand) {

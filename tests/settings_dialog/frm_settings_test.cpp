@@ -187,7 +187,7 @@ TEST_F(SettingsDialogTest, PickingInTheHighestBallListHidesAndUnticksTheBallsAbo
         PickHighestBall(c.entry);
         EXPECT_EQ(VisibleBalls(), c.visible) << c.entry;
         EXPECT_EQ(Ticked(), c.ticked) << c.entry;
-        EXPECT_EQ(host::g_MaxText, c.entry);
+        EXPECT_EQ(dialog->settings().max, c.entry);
         EXPECT_TRUE(d.Check[static_cast<size_t>(c.visible - 1)]->isVisibleTo(&d)) << c.entry;
         EXPECT_FALSE(d.Check[static_cast<size_t>(c.visible)]->isVisibleTo(&d)) << c.entry;
     }
@@ -203,13 +203,13 @@ TEST_F(SettingsDialogTest, ExtremeStoredNumbersTickNothingAndFallBack) {
         auto& d = Open();
         EXPECT_TRUE(Ticked().empty()) << max;
         EXPECT_EQ(d.ComboMax->currentText(), "59") << max;
-        EXPECT_EQ(host::g_MoneyText, "10000") << max;
+        EXPECT_EQ(dialog->settings().money, "10000") << max;
     }
     WriteSettings("59", "-2147483648", balls);
     auto& d = Open();
     EXPECT_TRUE(Ticked().empty());
     d.CommandAddMoney->click();
-    EXPECT_EQ(host::g_MoneyText, "-2147478648");
+    EXPECT_EQ(dialog->settings().money, "-2147478648");
 }
 
 TEST_F(SettingsDialogTest, AHighestBallOutsideTheListFallsBackTo59AndANewPot) {
@@ -218,8 +218,8 @@ TEST_F(SettingsDialogTest, AHighestBallOutsideTheListFallsBackTo59AndANewPot) {
         auto& d = Open();
         EXPECT_EQ(d.ComboMax->currentText(), "59") << max;
         EXPECT_EQ(d.TextMoney->text(), "$10,000.00") << max;
-        EXPECT_EQ(host::g_MoneyText, "10000") << max;
-        EXPECT_EQ(host::g_MaxText, "59") << max;
+        EXPECT_EQ(dialog->settings().money, "10000") << max;
+        EXPECT_EQ(dialog->settings().max, "59") << max;
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(SettingsDialogTest, ThePotButtons) {
             d.CommandAddMoney->click();
         }
         EXPECT_EQ(d.TextMoney->text(), c.shown) << c.stored << " x" << c.presses;
-        EXPECT_EQ(host::g_MoneyText, c.text) << c.stored << " x" << c.presses;
+        EXPECT_EQ(dialog->settings().money, c.text) << c.stored << " x" << c.presses;
         EXPECT_EQ(Messages().size(), c.limit_message ? 1u : 0u) << c.stored;
         if (c.limit_message) {
             EXPECT_EQ(Messages()[0],
@@ -270,7 +270,7 @@ TEST_F(SettingsDialogTest, ThePotButtons) {
     auto& d = Open();
     d.Command1->click();
     EXPECT_EQ(d.TextMoney->text(), "$10,000.00");
-    EXPECT_EQ(host::g_MoneyText, "10000");
+    EXPECT_EQ(dialog->settings().money, "10000");
 }
 
 TEST_F(SettingsDialogTest, CloseNeedsExactlySixBalls) {
