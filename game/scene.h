@@ -66,8 +66,8 @@ struct SpriteRow {
 };
 
 // The game's rows, in the order of the frame passes: the machine, the balls 1 to max_number,
-// the highlights, the tray, the counters, the lucky digits, the signs, the prizes, the
-// banners, then the player's numbers and the logo.
+// the highlights, the tray, the digits of the games counter, of the pot and of the lucky
+// numbers, the signs, the prizes, the banners, then the player's numbers and the logo.
 std::vector<SpriteRow> GameSceneRows(int16_t max_number);
 
 // What the passes need of the game in one frame.
