@@ -8,7 +8,6 @@
 
 #include "graphics/c_sprite.h"
 #include "graphics/c_sprite_bitmaps.h"
-#include "platform/fake_platform.h"
 
 namespace bench {
 
@@ -71,16 +70,13 @@ inline std::vector<Mover> StartMovers() {
 
 // One frame of the game's sprite cycle: restore all, move, store all, draw all, stage all.
 inline void SpriteCycle30(benchmark::State& state) {
-    platform::FakePlatform fake;
-    fake.SetScreenSize(kScreenW, kScreenH);
-    platform::ScopedPlatform installed(fake);
     Stage stage;
     Stage screen;
     auto sheet = std::make_shared<cSpriteBitmaps>();
     sheet->CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
     std::vector<std::unique_ptr<cSprite>> sprites;
     for (const Mover& m : StartMovers()) {
-        auto sprite = std::make_unique<cSprite>();
+        auto sprite = std::make_unique<cSprite>(-kScreenW, -kScreenH);
         sprite->SpriteData(sheet);
         sprite->Create(nullptr);
         sprite->X(m.x);

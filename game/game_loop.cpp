@@ -1,7 +1,9 @@
-// The frame loop: each pass erases the moving sprites from the back buffer, runs at most one
-// step of the game, moves the drum's balls, stores, draws and stages every sprite group, and
-// waits until 11 ms have passed since the frame began.
+// The frame loop: each frame erases the moving sprites from the back buffer, runs at most one
+// step of the game and shows what it changed, moves the drum's balls, stores, draws and stages
+// the scene, and waits until 11 ms have passed since the frame began.
+#include "game/display_routines.h"
 #include "game/frm_saver.h"
+#include "game/motion.h"
 #include "game/scene_layout.h"
 #include "host/screen_saver.h"
 #include "lang/conversions.h"
@@ -19,410 +21,176 @@ constexpr int32_t kFramePeriod = 1000 / 90;  // 11 ms: at most 90 frames a secon
 
 }  // namespace
 
-gfx::cSprite& frmSaver::BallSprite(int n) {
-    if (n < 0 || static_cast<size_t>(n) >= m_Balls.size() || !m_Balls[static_cast<size_t>(n)]) {
-        ThrowSubscript();
-    }
-    return *m_Balls[static_cast<size_t>(n)];
-}
-
-std::array<frmSaver::SpriteRef, 3>& frmSaver::PrizeArray(int matches) {
-    if (matches < 1 || matches > 6) {
-        ThrowSubscript();
-    }
-    return m_Prizes[static_cast<size_t>(matches - 1)];
-}
-
-const gfx::cSprite& frmSaver::PrizeSprite(int matches, int side) const {
-    return *m_Prizes.at(static_cast<size_t>(matches - 1)).at(static_cast<size_t>(side));
-}
-
 void frmSaver::PlaySoundFile(const char* name, uint32_t flags) {
     platform::Current().PlaySound(host::DataFolder() + name + ".wav", flags);
+}
+
+FrameView frmSaver::Frame() const {
+    return FrameView{m_Rules.Drawn(), m_Rules.Games(),
+                     m_Rules.Money(), m_Rules.State() == gsClearTray,
+                     m_BannersMoving, m_ScreenWidth};
 }
 
 void frmSaver::GameLoop() {
     platform::Platform& system = platform::Current();
     try {
         // Start: the opening pause, or game over at once with an empty pot.
-        rules_.StartRun();
-        if (rules_.m_State == gsGameOver) {
-            m_GameOver->Cell(2);
-            m_GameOver->Active(true);
+        m_Rules.StartRun();
+        if (m_Rules.State() == gsGameOver) {
+            gfx::cSprite& game_over = m_Scene.Sprite(Part::kSign, 2);
+            game_over.Cell(2);
+            game_over.Active(true);
         }
-        m_ScreenWidth = vb::IntDiv(system.ScreenWidthTwips(), system.TwipsPerPixelX());
-        m_ScreenHeight = vb::IntDiv(system.ScreenHeightTwips(), system.TwipsPerPixelY());
+        const ScreenSize screen = ScreenPixels(system);
+        m_ScreenWidth = screen.width;
+        m_ScreenHeight = screen.height;
         // The whole back buffer reaches the screen once; after that only staged rectangles.
-        m_Back.RenderBitmap(*form_dc_, 0, 0, gfx::Rop::SRCCOPY);
-        window_->Present(staged_);
-        staged_.clear();
-        playing_ = true;
+        m_Back.RenderBitmap(*m_FormDC, 0, 0, gfx::Rop::SRCCOPY);
+        m_Window->Present(m_Staged);
+        m_Staged.clear();
+        m_Playing = true;
 
+        gfx::DC& back = *m_Back.hDC();
         while (!host::ProcessEnding()) {
             const int32_t frame_start = system.GetTickCount();
             // The back buffer may be the screen's memory: the screen must have read the last
             // frame before this one writes.
-            window_->BeginDrawing();
-            EraseSprites();
+            m_Window->BeginDrawing();
+            m_Scene.Erase(back, Frame());
             RunStateStep();
             for (int i = 1; i <= layout::kDrumBalls; ++i) {
-                if (BallSprite(i).Active()) {
-                    DrumBallStep(i);
+                if (m_Scene.Ball(i).Active()) {
+                    StepDrumBall(m_Scene, i, m_Scene.drum(), m_Rules.MaxNumber(), m_Random, back);
                 }
             }
-            StoreSprites();
-            DrawSprites();
-            StageSprites();
-            window_->Present(staged_);
-            staged_.clear();
-            ++frames_;
+            // The drum balls have stored their backgrounds; now every other sprite, and only
+            // then any is drawn.
+            const FrameView frame = Frame();
+            m_Scene.Store(back, frame);
+            m_Scene.Draw(back, frame);
+            m_Scene.Stage(*m_FormDC, back, frame);
+            // The frame that empties the tray hides the highlights.
+            if (frame.clearing) {
+                for (int k = 1; k <= 6; ++k) {
+                    HideSprite(m_Scene.Sprite(Part::kHighlight, k));
+                }
+            }
+            m_Rules.EndFrame();
+            m_Window->Present(m_Staged);
+            m_Staged.clear();
+            ++m_Frames;
             int32_t target = vb::AddLng(frame_start, kFramePeriod);
             host::WaitUntilTick(target);
         }
     } catch (const std::exception&) {
-        staged_.clear();
+        m_Staged.clear();
         host::ShowErrorAndEnd(MissingFilesMessage());
     }
 }
 
-void frmSaver::EraseSprites() {
-    gfx::DC& back = *m_Back.hDC();
-    for (int i = 1; i <= layout::kDrumBalls; ++i) {
-        gfx::cSprite& ball = BallSprite(i);
-        if (ball.Active()) {
-            ball.RestoreBackground(back);
-        }
-    }
-    for (int k = 1; k <= 6; ++k) {
-        m_Highlights[k]->RestoreBackground(back);
-    }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        BallSprite(rules_.m_Drawn[k]).RestoreBackground(back);
-    }
-    for (gfx::cSprite* sign : {m_Win.get(), m_GameOver.get()}) {
-        if (sign->Active()) {
-            sign->RestoreBackground(back);
-        }
-    }
-    for (size_t i = 1; i <= 2; ++i) {
-        for (auto& prizes : m_Prizes) {
-            if (prizes[i]->Active()) {
-                prizes[i]->RestoreBackground(back);
-            }
-        }
-    }
-    for (gfx::cSprite* banner : {m_AppLogo.get(), m_Odds.get()}) {
-        if (banner->Active()) {
-            banner->RestoreBackground(back);
-        }
-    }
-}
-
 void frmSaver::RunStateStep() {
-    GameState& state = rules_.m_State;
-    switch (state) {
+    const GameState before = m_Rules.State();
+    if (!m_Rules.Step()) {
+        return;
+    }
+    const int32_t machine_x = m_Scene.Sprite(Part::kMachine, 1).X();
+    const int32_t machine_y = m_Scene.Sprite(Part::kMachine, 1).Y();
+    // What the step that ran shows on the screen.
+    switch (before) {
         case gsIntro:
-            if (WaitTicks(m_IntroTicks, m_IntroDelay, state, gsNewGame)) {
-                m_BannersMoving = true;
-                m_Odds->Active(true);
-            }
+            m_BannersMoving = true;
+            m_Scene.Sprite(Part::kBanner, 2).Active(true);
             break;
-        case gsNextGamePause:
-            WaitTicks(m_NextGameTicks, m_NextGameDelay, state, gsNewGame);
-            break;
-        case gsNewGame: {
-            const bool game_on = rules_.NewGame();
-            for (int i = 1; i <= 5; ++i) {
-                m_GameDigits[i]->Active(true);
-            }
-            for (int i = 1; i <= 7; ++i) {
-                m_MoneyDigits[i]->Active(true);
-            }
-            if (game_on) {
-                m_PickTicks = 1;
-            } else {
+        case gsNewGame:
+            m_Scene.SetActive(Part::kCounterDigit, true);
+            m_Scene.SetActive(Part::kMoneyDigit, true);
+            if (m_Rules.State() == gsGameOver) {
                 // The counters on the screen stay as they were.
-                m_GameOver->Cell(2);
-                m_GameOver->Active(true);
-                for (int i = 1; i <= 5; ++i) {
-                    m_GameDigits[i]->Active(false);
-                }
-                for (int i = 1; i <= 7; ++i) {
-                    m_MoneyDigits[i]->Active(false);
-                }
-                for (int i = 1; i <= 12; ++i) {
-                    m_LuckyDigits[i]->Active(false);
-                }
+                gfx::cSprite& game_over = m_Scene.Sprite(Part::kSign, 2);
+                game_over.Cell(2);
+                game_over.Active(true);
+                m_Scene.SetActive(Part::kCounterDigit, false);
+                m_Scene.SetActive(Part::kMoneyDigit, false);
+                m_Scene.SetActive(Part::kLuckyDigit, false);
             }
-            break;
-        }
-        case gsWaitPick:
-            WaitTicks(m_PickTicks, m_PickDelay, state, gsPickBall);
             break;
         case gsPickBall: {
-            const int16_t n = rules_.PickBall();
-            if (g_PlayPickSound) {
+            const int16_t n = m_Rules.Drawn().back();
+            if (m_PlayPickSound) {
                 PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
                                                 platform::SND_NODEFAULT | platform::SND_NOSTOP);
             }
             // The ball leaves the drum for its tray slot.
-            const size_t slot = rules_.m_Drawn.size() - 2;
+            const size_t slot = m_Rules.Drawn().size() - 2;
             if (slot >= 6) {
                 ThrowSubscript();
             }
-            gfx::cSprite& ball = BallSprite(n);
-            ball.X(MX() + layout::kTrayX[slot]);
-            ball.Y(MY() + layout::kTrayY[slot]);
+            gfx::cSprite& ball = m_Scene.Ball(n);
+            ball.X(machine_x + layout::kTrayX[slot]);
+            ball.Y(machine_y + layout::kTrayY[slot]);
             ball.Active(false);
-            if (state == gsWaitPick) {
-                m_PickTicks = 1;
-            }
             break;
         }
-        case gsMarkMatches:
-            for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-                for (size_t j = 1; j <= 6 && j < rules_.m_Chosen.size(); ++j) {
-                    if (rules_.m_Chosen[j] == rules_.m_Drawn[k]) {
+        case gsMarkMatches: {
+            const std::vector<int16_t>& drawn = m_Rules.Drawn();
+            const std::vector<int16_t>& chosen = m_Rules.Chosen();
+            for (size_t k = 1; k < drawn.size(); ++k) {
+                for (size_t j = 1; j <= 6 && j < chosen.size(); ++j) {
+                    if (chosen[j] == drawn[k]) {
                         if (k > 6) {
                             ThrowSubscript();
                         }
-                        m_Highlights[k]->X(MX() + layout::kTrayX[k - 1] + layout::kHighlightDX);
-                        m_Highlights[k]->Y(MY() + layout::kTrayY[k - 1] + layout::kHighlightDY);
+                        gfx::cSprite& highlight =
+                            m_Scene.Sprite(Part::kHighlight, static_cast<int>(k));
+                        highlight.X(machine_x + layout::kTrayX[k - 1] + layout::kHighlightDX);
+                        highlight.Y(machine_y + layout::kTrayY[k - 1] + layout::kHighlightDY);
                     }
                 }
             }
-            state = gsPayPrize;
             break;
+        }
         case gsPayPrize: {
-            m_Win->Cell(2);
-            m_Win->Active(true);
-            const int16_t matches = rules_.Matches;
-            rules_.PayPrize();
-            if (g_PlayWinSound) {
+            gfx::cSprite& win = m_Scene.Sprite(Part::kSign, 1);
+            win.Cell(2);
+            win.Active(true);
+            if (m_PlayWinSound) {
                 PlaySoundFile(
                     "won", platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
             }
-            auto& prizes = PrizeArray(matches);
-            PlacePrizeSprite(*prizes[1], 1);
-            PlacePrizeSprite(*prizes[2], 2);
-            for (int i = 1; i <= 7; ++i) {
-                m_MoneyDigits[i]->Active(true);
-            }
+            PlacePrizeSprite(m_Scene.Prize(m_Rules.Matches(), 1), 1, machine_x);
+            PlacePrizeSprite(m_Scene.Prize(m_Rules.Matches(), 2), 2, machine_x);
+            m_Scene.SetActive(Part::kMoneyDigit, true);
             break;
         }
         case gsRankLucky:
-            rules_.RankLucky();
             for (int16_t k = 1; k <= 12; ++k) {
-                ShowLuckyDigit(rules_.m_LuckyList, *m_LuckyDigits[k], k);
-                m_LuckyDigits[k]->Active(true);
+                gfx::cSprite& digit = m_Scene.Sprite(Part::kLuckyDigit, k);
+                ShowLuckyDigit(m_Rules.LuckyList(), m_Rules.MaxNumber(), digit, k);
+                digit.Active(true);
             }
-            m_ResultTicks = 1;
             break;
-        case gsShowResult:
-            WaitTicks(m_ResultTicks, m_ResultDelay, state, gsReturnBalls);
-            break;
-        case gsReturnBalls:
-            for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-                const int16_t n = rules_.m_Drawn[k];
-                gfx::cSprite& ball = BallSprite(n);
-                if (n > layout::kDrumBalls) {
+        case gsReturnBalls: {
+            const std::vector<int16_t>& drawn = m_Rules.Drawn();
+            for (size_t k = 1; k < drawn.size(); ++k) {
+                gfx::cSprite& ball = m_Scene.Ball(drawn[k]);
+                if (drawn[k] > layout::kDrumBalls) {
                     HideSprite(ball);
                 } else {
                     ball.Active(true);
                     CentreSprite(ball, m_ScreenWidth, m_ScreenHeight);
                 }
             }
-            rules_.ReturnBalls();
-            m_Win->Cell(1);
-            m_Win->Active(true);
+            gfx::cSprite& win = m_Scene.Sprite(Part::kSign, 1);
+            win.Cell(1);
+            win.Active(true);
             break;
+        }
+        case gsNextGamePause:
+        case gsWaitPick:
+        case gsShowResult:
         case gsClearTray:
-            m_NextGameTicks = 1;
-            state = gsNextGamePause;
-            break;
         case gsGameOver:
             break;
-    }
-}
-
-void frmSaver::StoreSprites() {
-    gfx::DC& back = *m_Back.hDC();
-    auto store = [&](gfx::cSprite& sprite) {
-        sprite.StoreBackground(back, sprite.X(), sprite.Y());
-    };
-    const bool clearing = rules_.m_State == gsClearTray;
-    for (int k = 1; k <= 6; ++k) {
-        store(*m_Highlights[k]);
-    }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        const int16_t n = rules_.m_Drawn[k];
-        if (n > layout::kDrumBalls || !clearing) {
-            store(BallSprite(n));
-        }
-    }
-    for (int16_t i = 1; i <= 5; ++i) {
-        ShowCounterDigit(*m_GameDigits[i], i, rules_.m_Games);
-        if (m_GameDigits[i]->Active()) {
-            store(*m_GameDigits[i]);
-        }
-    }
-    for (int16_t i = 1; i <= 7; ++i) {
-        ShowMoneyDigit(*m_MoneyDigits[i], i, rules_.m_Money);
-        if (m_MoneyDigits[i]->Active()) {
-            store(*m_MoneyDigits[i]);
-        }
-    }
-    for (int i = 1; i <= 12; ++i) {
-        if (m_LuckyDigits[i]->Active()) {
-            store(*m_LuckyDigits[i]);
-        }
-    }
-    for (gfx::cSprite* sign : {m_Win.get(), m_GameOver.get()}) {
-        if (sign->Active()) {
-            store(*sign);
-        }
-    }
-    for (size_t i = 1; i <= 2; ++i) {
-        for (auto& prizes : m_Prizes) {
-            gfx::cSprite& prize = *prizes[i];
-            if (prize.Active()) {
-                prize.IncrementPosition();
-                AnimateCell(prize, m_PrizeAnim[i].Delay, m_PrizeAnim[i].Count, 20, false);
-                store(prize);
-            }
-        }
-    }
-    for (gfx::cSprite* banner : {m_AppLogo.get(), m_Odds.get()}) {
-        if (banner->Active()) {
-            if (m_BannersMoving) {
-                banner->IncrementPosition();
-            }
-            store(*banner);
-        }
-    }
-}
-
-void frmSaver::DrawSprites() {
-    gfx::DC& back = *m_Back.hDC();
-    auto draw = [&](gfx::cSprite& sprite) {
-        sprite.TransparentDraw(back, sprite.X(), sprite.Y(), sprite.Cell(), false);
-    };
-    const bool clearing = rules_.m_State == gsClearTray;
-    for (int i = 1; i <= layout::kDrumBalls; ++i) {
-        gfx::cSprite& ball = BallSprite(i);
-        if (ball.Active()) {
-            draw(ball);
-        }
-    }
-    for (int k = 1; k <= 6; ++k) {
-        draw(*m_Highlights[k]);
-    }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        const int16_t n = rules_.m_Drawn[k];
-        if (n > layout::kDrumBalls || !clearing) {
-            draw(BallSprite(n));
-        }
-    }
-    for (int i = 1; i <= 5; ++i) {
-        if (m_GameDigits[i]->Active()) {
-            draw(*m_GameDigits[i]);
-        }
-    }
-    for (int i = 1; i <= 7; ++i) {
-        if (m_MoneyDigits[i]->Active()) {
-            draw(*m_MoneyDigits[i]);
-        }
-    }
-    for (int i = 1; i <= 12; ++i) {
-        if (m_LuckyDigits[i]->Active()) {
-            draw(*m_LuckyDigits[i]);
-        }
-    }
-    for (gfx::cSprite* sign : {m_Win.get(), m_GameOver.get()}) {
-        if (sign->Active()) {
-            draw(*sign);
-        }
-    }
-    for (size_t i = 1; i <= 2; ++i) {
-        for (auto& prizes : m_Prizes) {
-            if (prizes[i]->Active()) {
-                draw(*prizes[i]);
-            }
-        }
-    }
-    for (gfx::cSprite* banner : {m_AppLogo.get(), m_Odds.get()}) {
-        if (banner->Active()) {
-            draw(*banner);
-        }
-    }
-}
-
-void frmSaver::StageSprites() {
-    gfx::DC& back = *m_Back.hDC();
-    gfx::DC& screen = *form_dc_;
-    auto stage = [&](gfx::cSprite& sprite) { sprite.StageToScreen(screen, back); };
-    const bool clearing = rules_.m_State == gsClearTray;
-    for (int i = 1; i <= layout::kDrumBalls; ++i) {
-        gfx::cSprite& ball = BallSprite(i);
-        if (ball.Active()) {
-            stage(ball);
-        }
-    }
-    for (int k = 1; k <= 6; ++k) {
-        stage(*m_Highlights[k]);
-    }
-    for (size_t k = 1; k < rules_.m_Drawn.size(); ++k) {
-        const int16_t n = rules_.m_Drawn[k];
-        if (n > layout::kDrumBalls || !clearing) {
-            stage(BallSprite(n));
-        }
-    }
-    if (clearing) {
-        for (int k = 1; k <= 6; ++k) {
-            HideSprite(*m_Highlights[k]);
-        }
-        rules_.ClearDrawn();
-    }
-    // One-shot sprites: staged once, then left on the screen until drawn again.
-    auto stage_once = [&](gfx::cSprite& sprite) {
-        if (sprite.Active()) {
-            stage(sprite);
-            sprite.Active(false);
-        }
-    };
-    for (int i = 1; i <= 5; ++i) {
-        stage_once(*m_GameDigits[i]);
-    }
-    for (int i = 1; i <= 7; ++i) {
-        stage_once(*m_MoneyDigits[i]);
-    }
-    for (int i = 1; i <= 12; ++i) {
-        stage_once(*m_LuckyDigits[i]);
-    }
-    stage_once(*m_Win);
-    stage_once(*m_GameOver);
-    for (size_t i = 1; i <= 2; ++i) {
-        for (auto& prizes : m_Prizes) {
-            gfx::cSprite& prize = *prizes[i];
-            if (prize.Active()) {
-                stage(prize);
-                if (prize.Cell() > 19) {
-                    prize.Active(false);
-                }
-            }
-        }
-    }
-    if (m_AppLogo->Active()) {
-        stage(*m_AppLogo);
-        if (m_AppLogo->X() + m_AppLogo->Width() < 0) {
-            m_AppLogo->Active(false);
-        }
-    }
-    if (m_Odds->Active()) {
-        stage(*m_Odds);
-        if (m_Odds->X() > m_ScreenWidth) {
-            m_Odds->Active(false);
-        }
     }
 }
 

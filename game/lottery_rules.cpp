@@ -2,8 +2,8 @@
 #include "game/lottery_rules.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 
@@ -107,7 +107,60 @@ int32_t PrizeFor(int16_t matches) {
     return kPrizes[matches];
 }
 
-LotteryRules::LotteryRules(Randomizer& random_source) : random(random_source) {}
+int32_t PotAfterPrize(int32_t pot, int16_t matches) {
+    const int32_t after = vb::AddLng(pot, PrizeFor(matches));
+    return after > LotteryRules::kPotCap ? LotteryRules::kPotAfterCap : after;
+}
+
+int32_t CountGame(int32_t games) {
+    const int32_t after = vb::AddLng(games, 1);
+    return after > LotteryRules::kMaxGames ? 0 : after;
+}
+
+LuckyTexts RankLuckyNumbers(const std::vector<int32_t>& draw_counts, std::vector<LuckyKey>& list) {
+    const size_t upper = draw_counts.empty() ? 0 : draw_counts.size() - 1;
+    list.assign(upper + 1, LuckyKey{});
+    for (size_t a = 1; a <= upper; ++a) {
+        list[a] = MakeLuckyKey(static_cast<int16_t>(a), draw_counts[a]);
+    }
+    SortLuckyList(list);
+    LuckyTexts texts;
+    for (size_t rank = 1; rank <= texts.size(); ++rank) {
+        if (upper + 1 < rank) {
+            ThrowSubscript();
+        }
+        texts[rank - 1] = list[upper - (rank - 1)].NumberText();
+    }
+    return texts;
+}
+
+// The state table, in the order of the states' values. The states with a pause wait for the
+// timer; the others run at most one rule step per frame.
+const LotteryRules::StateRow LotteryRules::kStateTable[] = {
+    {gsIntro, 15, nullptr, gsNewGame},  // the opening pause
+    {gsNextGamePause, 7, nullptr, gsNewGame},
+    {gsNewGame, 0, &LotteryRules::NewGame, gsWaitPick},
+    {gsWaitPick, 4, nullptr, gsPickBall},
+    {gsPickBall, 0, &LotteryRules::PickBall, gsWaitPick},
+    {gsPayPrize, 0, &LotteryRules::PayPrize, gsRankLucky},
+    {gsMarkMatches, 0, nullptr, gsPayPrize},  // the screen marks the matched balls
+    {gsRankLucky, 0, &LotteryRules::RankLucky, gsShowResult},
+    {gsShowResult, 7, nullptr, gsReturnBalls},
+    {gsReturnBalls, 0, &LotteryRules::ReturnBalls, gsClearTray},
+    {gsClearTray, 0, nullptr, gsNextGamePause},  // the screen empties the tray
+    {gsGameOver, 0, nullptr, gsGameOver},        // play has ended; the run goes on
+};
+
+const LotteryRules::StateRow& LotteryRules::RowOf(GameState state) {
+    const int index = state - gsIntro;
+    if (index < 0 || index >= static_cast<int>(std::size(kStateTable)) ||
+        kStateTable[index].state != state) {
+        ThrowSubscript();
+    }
+    return kStateTable[index];
+}
+
+LotteryRules::LotteryRules(Randomizer& random) : m_Random(random) {}
 
 void LotteryRules::SetUp(int32_t money, int16_t max_number, const std::vector<int16_t>& chosen) {
     m_Money = money;
@@ -119,37 +172,69 @@ void LotteryRules::SetUp(int32_t money, int16_t max_number, const std::vector<in
     m_UsedNumbers.assign(1, 0);
     m_DrawCounts.assign(static_cast<size_t>(std::max<int16_t>(max_number, 0)) + 1, 0);
     m_LuckyList.assign(m_DrawCounts.size(), LuckyKey{});
+    m_Lucky = LuckyTexts{};
     m_Games = 0;
-    Matches = 0;
-    m_State = gsIntro;
+    m_Matches = 0;
+    MoveTo(gsIntro);
 }
 
 void LotteryRules::StartRun() {
-    m_State = gsIntro;
-    if (m_Money < 1) {
-        m_State = gsGameOver;
+    MoveTo(m_Money < 1 ? gsGameOver : gsIntro);
+}
+
+void LotteryRules::MoveTo(GameState state) {
+    m_State = state;
+    m_PauseTicks = 1;
+}
+
+void LotteryRules::Tick() {
+    m_PauseTicks = static_cast<int16_t>(m_PauseTicks + 1);
+    if (m_PauseTicks > 10000) {
+        m_PauseTicks = 1;
     }
 }
 
-bool LotteryRules::NewGame() {
-    m_Games = vb::AddLng(m_Games, 1);
-    if (m_Games > kMaxGames) {
-        m_Games = 0;
+bool LotteryRules::Step() {
+    const StateRow& row = RowOf(m_State);
+    if (row.pause > 0 && row.pause >= m_PauseTicks) {
+        return false;
     }
+    RunStep(row);
+    return true;
+}
+
+void LotteryRules::StepWithoutPauses() {
+    RunStep(RowOf(m_State));
+    EndFrame();
+}
+
+void LotteryRules::RunStep(const StateRow& row) {
+    const GameState next = row.step != nullptr ? (this->*row.step)(row.next) : row.next;
+    if (next != m_State) {
+        MoveTo(next);
+    }
+}
+
+void LotteryRules::EndFrame() {
+    if (m_State == gsClearTray) {
+        m_Drawn.assign(1, 0);
+    }
+}
+
+GameState LotteryRules::NewGame(GameState next) {
+    m_Games = CountGame(m_Games);
     m_Money = vb::AddLng(m_Money, -1);
     if (m_Money >= 0) {
-        m_State = gsWaitPick;
-        return true;
+        return next;
     }
     // The game whose ticket the pot cannot pay stays counted.
     m_Money = 0;
-    m_State = gsGameOver;
-    return false;
+    return gsGameOver;
 }
 
-int16_t LotteryRules::PickBall() {
+GameState LotteryRules::PickBall(GameState next) {
     m_Drawn.push_back(0);
-    int16_t n = PickNewNumber(random, 1, m_MaxNumber, m_UsedNumbers);
+    int16_t n = PickNewNumber(m_Random, 1, m_MaxNumber, m_UsedNumbers);
     m_Drawn.back() = n;
     if (n < 1 || static_cast<size_t>(n) >= m_DrawCounts.size()) {
         ThrowSubscript();
@@ -157,90 +242,30 @@ int16_t LotteryRules::PickBall() {
     m_DrawCounts[static_cast<size_t>(n)] = vb::AddLng(m_DrawCounts[static_cast<size_t>(n)], 1);
     for (size_t i = 1; i < m_Chosen.size() && i <= 6; ++i) {
         if (m_Chosen[i] == n) {
-            Matches = vb::AddInt(Matches, 1);
+            m_Matches = vb::AddInt(m_Matches, 1);
         }
     }
     int32_t drawn = static_cast<int32_t>(m_Drawn.size()) - 1;
     if (drawn < m_BallsPerGame) {
-        m_State = gsWaitPick;
-    } else {
-        m_State = Matches >= 1 ? gsMarkMatches : gsRankLucky;
+        return next;
     }
-    return n;
+    return m_Matches >= 1 ? gsMarkMatches : gsRankLucky;
 }
 
-void LotteryRules::PayPrize() {
-    m_Money = vb::AddLng(m_Money, PrizeFor(Matches));
-    if (m_Money > kPotCap) {
-        m_Money = kPotAfterCap;
-    }
-    m_State = gsRankLucky;
+GameState LotteryRules::PayPrize(GameState next) {
+    m_Money = PotAfterPrize(m_Money, m_Matches);
+    return next;
 }
 
-void LotteryRules::RankLucky() {
-    const size_t upper = static_cast<size_t>(std::max<int16_t>(m_MaxNumber, 0));
-    m_LuckyList.assign(upper + 1, LuckyKey{});
-    for (size_t a = 1; a <= upper; ++a) {
-        m_LuckyList[a] = MakeLuckyKey(static_cast<int16_t>(a), m_DrawCounts.at(a));
-    }
-    SortLuckyList(m_LuckyList);
-    for (int rank = 1; rank <= 6; ++rank) {
-        int index = static_cast<int>(upper) - (rank - 1);
-        if (index < 0) {
-            ThrowSubscript();
-        }
-        host::LuckyText(rank) = m_LuckyList[static_cast<size_t>(index)].NumberText();
-    }
-    m_State = gsShowResult;
+GameState LotteryRules::RankLucky(GameState next) {
+    m_Lucky = RankLuckyNumbers(m_DrawCounts, m_LuckyList);
+    return next;
 }
 
-void LotteryRules::ReturnBalls() {
+GameState LotteryRules::ReturnBalls(GameState next) {
     m_UsedNumbers.assign(1, 0);
-    Matches = 0;
-    m_State = gsClearTray;
-}
-
-void LotteryRules::ClearDrawn() {
-    m_Drawn.assign(1, 0);
-}
-
-void LotteryRules::StepWithoutPauses() {
-    switch (m_State) {
-        case gsIntro:
-        case gsNextGamePause:
-            m_State = gsNewGame;
-            break;
-        case gsNewGame:
-            NewGame();
-            break;
-        case gsWaitPick:
-            m_State = gsPickBall;
-            break;
-        case gsPickBall:
-            PickBall();
-            break;
-        case gsMarkMatches:
-            m_State = gsPayPrize;
-            break;
-        case gsPayPrize:
-            PayPrize();
-            break;
-        case gsRankLucky:
-            RankLucky();
-            break;
-        case gsShowResult:
-            m_State = gsReturnBalls;
-            break;
-        case gsReturnBalls:
-            ReturnBalls();
-            ClearDrawn();  // the frame that enters gsClearTray ends by emptying the tray
-            break;
-        case gsClearTray:
-            m_State = gsNextGamePause;
-            break;
-        case gsGameOver:
-            break;
-    }
+    m_Matches = 0;
+    return next;
 }
 
 }  // namespace game

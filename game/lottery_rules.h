@@ -1,8 +1,10 @@
 // The lottery's rules and state: the pot, the ticket, the draw of six different numbers,
 // matches and prizes, game over, and the lucky-number ranking of a run. Each rule step belongs
-// to one game state; nothing here draws, waits or plays a sound.
+// to one game state, and the table of states moves the state; nothing here draws or plays a
+// sound.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,20 +13,23 @@
 
 namespace game {
 
+// The game's states, numbered from 20 as they have always been, in the order of the state
+// table's rows.
 enum GameState : int16_t {
     gsIntro = 20,
-    gsNextGamePause = 21,
-    gsNewGame = 22,
-    gsWaitPick = 23,
-    gsPickBall = 24,
-    gsPayPrize = 25,
-    gsMarkMatches = 26,
-    gsRankLucky = 27,
-    gsShowResult = 28,
-    gsReturnBalls = 29,
-    gsClearTray = 30,
-    gsGameOver = 31,
+    gsNextGamePause,
+    gsNewGame,
+    gsWaitPick,
+    gsPickBall,
+    gsPayPrize,
+    gsMarkMatches,
+    gsRankLucky,
+    gsShowResult,
+    gsReturnBalls,
+    gsClearTray,
+    gsGameOver,
 };
+static_assert(gsGameOver == 31);
 
 // The ranking key of one number: its draw count ("" when never drawn), a "." and the number
 // with two digits, as in "3.07" or ".07". Keys order by their value as decimal numbers.
@@ -54,6 +59,20 @@ int16_t PickNewNumber(Randomizer& random, int16_t low, int16_t highest, std::vec
 // The prize in dollars for a number of matches (0 to 6).
 int32_t PrizeFor(int16_t matches);
 
+// The pot after the prize for `matches` is added: a pot above the cap falls to the restart
+// amount. The sum must stay in the 32-bit range.
+int32_t PotAfterPrize(int32_t pot, int16_t matches);
+
+// The games counter after one more game: it wraps from 99,999 to 0.
+int32_t CountGame(int32_t games);
+
+// The six lucky numbers' texts, rank 1 first ("07"), "" until a ranking gave them.
+using LuckyTexts = std::array<std::string, 6>;
+
+// Ranks the numbers 1 to draw_counts.size() - 1 by their draw counts into `list` (ascending,
+// element 0 the empty key) and returns the six most drawn, higher numbers first among equals.
+LuckyTexts RankLuckyNumbers(const std::vector<int32_t>& draw_counts, std::vector<LuckyKey>& list);
+
 class LotteryRules {
   public:
     static constexpr int32_t kMaxGames = 99999;
@@ -62,32 +81,69 @@ class LotteryRules {
 
     explicit LotteryRules(Randomizer& random);
 
-    // Fresh state for a run: pot, highest ball and the six chosen numbers (elements 1 to 6).
+    // Fresh state for a run: pot, highest ball and the six chosen numbers.
     void SetUp(int32_t money, int16_t max_number, const std::vector<int16_t>& chosen);
 
     // Start of a run: the opening pause, or game over at once when the pot is below 1.
     void StartRun();
 
-    // gsNewGame: counts the game and pays the ticket; false when the pot could not pay it
-    // (the state is then gsGameOver).
-    bool NewGame();
-    // gsPickBall: draws one number, counts it and its matches; returns the number.
-    int16_t PickBall();
-    // gsPayPrize: adds the prize for the matches, then caps an oversized pot.
-    void PayPrize();
-    // gsRankLucky: ranks the numbers by draw count and stores the six lucky texts in
-    // g_Lucky1 ... g_Lucky6 (rank 1 first).
-    void RankLucky();
-    // gsReturnBalls: empties the pick pool and the match count.
-    void ReturnBalls();
-    // End of the gsClearTray frame: the drawn list is emptied.
-    void ClearDrawn();
-
-    // Runs the step of the current state with no pauses: the order of the draw sequence
-    // without the screen.
+    // One frame's step of the state table: a state with a pause waits until its pause is over
+    // and then moves on; any other runs its rule step and moves to the state that step
+    // chooses. True when the state's row ran (false while a pause lasts).
+    bool Step();
+    // The same table without the pauses, each call one frame's step and the frame's end: the
+    // order of the draw sequence without the screen.
     void StepWithoutPauses();
+    // One tick of the one-second timer, counted towards the current state's pause.
+    void Tick();
+    // The end of a frame: the frame that entered gsClearTray empties the drawn list (the
+    // screen stages the tray from it before that).
+    void EndFrame();
 
-    Randomizer& random;
+    GameState State() const { return m_State; }
+    int32_t Money() const { return m_Money; }
+    int32_t Games() const { return m_Games; }
+    int16_t Matches() const { return m_Matches; }
+    int16_t MaxNumber() const { return m_MaxNumber; }
+    // The chosen and the drawn numbers from element 1 (element 0 is unused).
+    const std::vector<int16_t>& Chosen() const { return m_Chosen; }
+    const std::vector<int16_t>& Drawn() const { return m_Drawn; }
+    // How often each number was drawn in this run (element 0 unused).
+    const std::vector<int32_t>& DrawCounts() const { return m_DrawCounts; }
+    // The last ranking, ascending (the most drawn number last).
+    const std::vector<LuckyKey>& LuckyList() const { return m_LuckyList; }
+    // The six lucky numbers of the last ranking.
+    const LuckyTexts& Lucky() const { return m_Lucky; }
+
+  private:
+    // One row of the state table. A state with a pause has no rule step.
+    struct StateRow {
+        GameState state;
+        int16_t pause;  // in timer ticks; 0: no pause
+        GameState (LotteryRules::*step)(GameState next);
+        GameState next;  // the usual next state; a rule step may choose another
+    };
+    static const StateRow kStateTable[];
+    static const StateRow& RowOf(GameState state);
+
+    // The one place the state changes; the new state's pause starts.
+    void MoveTo(GameState state);
+    void RunStep(const StateRow& row);
+
+    // The rule steps: each gets the usual next state and returns the one to move to.
+    // gsNewGame: counts the game and pays the ticket; game over when the pot cannot pay it.
+    GameState NewGame(GameState next);
+    // gsPickBall: draws one number, counts it and its matches; after the last ball of the
+    // game the matches are marked, or without any the ranking follows.
+    GameState PickBall(GameState next);
+    // gsPayPrize: adds the prize for the matches, then caps an oversized pot.
+    GameState PayPrize(GameState next);
+    // gsRankLucky: ranks the numbers by draw count and keeps the six lucky texts.
+    GameState RankLucky(GameState next);
+    // gsReturnBalls: empties the pick pool and the match count.
+    GameState ReturnBalls(GameState next);
+
+    Randomizer& m_Random;
     int32_t m_Money = 0;
     std::vector<int16_t> m_Chosen{0};
     int16_t m_MaxNumber = 0;
@@ -96,9 +152,12 @@ class LotteryRules {
     std::vector<int16_t> m_UsedNumbers{0};
     std::vector<int32_t> m_DrawCounts;  // 0: never drawn
     std::vector<LuckyKey> m_LuckyList;
+    LuckyTexts m_Lucky;
     int32_t m_Games = 0;
-    int16_t Matches = 0;
+    int16_t m_Matches = 0;
     GameState m_State = gsIntro;
+    // The timer ticks since the state began, from 1; above 10,000 it starts over at 1.
+    int16_t m_PauseTicks = 1;
 };
 
 }  // namespace game

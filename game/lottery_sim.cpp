@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
     int64_t played = 0;
     int64_t by_matches[7] = {};
     try {
-        while (played < options.games && rules.m_State != game::gsGameOver) {
-            if (rules.m_State == game::gsRankLucky) {
-                ++by_matches[rules.Matches];
+        while (played < options.games && rules.State() != game::gsGameOver) {
+            if (rules.State() == game::gsRankLucky) {
+                ++by_matches[rules.Matches()];
                 ++played;
             }
             rules.StepWithoutPauses();
@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
         std::printf("matches %d %lld\n", k, static_cast<long long>(by_matches[k]));
     }
     for (int n = 1; n <= options.max; ++n) {
-        std::printf("drawn %d %d\n", n, rules.m_DrawCounts[static_cast<size_t>(n)]);
+        std::printf("drawn %d %d\n", n, rules.DrawCounts()[static_cast<size_t>(n)]);
     }
-    std::printf("pot %d\n", rules.m_Money);
+    std::printf("pot %d\n", rules.Money());
     return 0;
 }

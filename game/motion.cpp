@@ -1,8 +1,10 @@
-// Timing and motion: pauses in timer ticks, cell animation, the drum's collision and edge
-// tests, the random bounce, and one ball's step in the drum.
+// Motion: cell animation, the drum's collision and edge tests, the random bounce, and one
+// ball's step in the drum.
 #include <cmath>
 
-#include "game/frm_saver.h"
+#include "game/motion.h"
+
+#include "game/scene.h"
 #include "game/scene_layout.h"
 #include "lang/conversions.h"
 
@@ -19,42 +21,37 @@ int32_t RoundedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 }  // namespace
 
-bool frmSaver::WaitTicks(int16_t& ticks, int16_t& delay, GameState& state, GameState next_state) {
-    if (delay < ticks) {
-        state = next_state;
-        ticks = 1;
-        return true;
-    }
-    return false;
+Drum DrumAt(int32_t machine_x, int32_t machine_y) {
+    return Drum{
+        machine_x + layout::kDrumCentreX,          machine_y + layout::kDrumCentreY,
+        vb::AddLng(machine_x, layout::kDrumLeft),  vb::AddLng(machine_y, layout::kDrumTop),
+        vb::AddLng(machine_x, layout::kDrumRight), vb::AddLng(machine_y, layout::kDrumBottom)};
 }
 
-void frmSaver::AnimateCell(gfx::cSprite& sprite, int16_t& delay, int16_t& count, int16_t last_cell,
-                           bool wrap) {
-    if (delay < count) {
+void AnimateCell(gfx::cSprite& sprite, AnimStep& anim, int16_t last_cell, bool wrap) {
+    if (anim.Delay < anim.Count) {
         sprite.Cell(vb::AddLng(sprite.Cell(), 1));
         if (last_cell < sprite.Cell() && wrap) {
             sprite.Cell(1);
         }
-        count = 0;
+        anim.Count = 0;
     }
-    count = vb::AddInt(count, 1);
+    anim.Count = vb::AddInt(anim.Count, 1);
 }
 
-bool frmSaver::BallsCollide(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r1,
-                            int32_t r2) {
+bool BallsCollide(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r1, int32_t r2) {
     return RoundedDistance(x1, y1, x2, y2) <= int64_t{r1} + r2;
 }
 
-bool frmSaver::OutsideDrum(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t size,
-                           int32_t limit) {
+bool OutsideDrum(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t size, int32_t limit) {
     return int64_t{RoundedDistance(x1, y1, x2, y2)} + 2 * int64_t{size} > limit;
 }
 
-void frmSaver::BounceSprite(gfx::cSprite& sprite, bool move_right, bool move_down) {
+void BounceSprite(gfx::cSprite& sprite, bool move_right, bool move_down, Randomizer& random) {
     static constexpr int32_t kSpeeds[11][2] = {{1, 8}, {1, 8}, {2, 8}, {3, 7}, {4, 7}, {5, 6},
                                                {6, 5}, {7, 4}, {7, 3}, {8, 2}, {8, 1}};
-    random_.Randomize();
-    const int16_t k = RandomNumber(random_, 0, 11);
+    random.Randomize();
+    const int16_t k = RandomNumber(random, 0, 11);
     const auto& speed = kSpeeds[(k >= 0 && k <= 10) ? k : 10];
     const int32_t x_dir = 2 * speed[0];
     const int32_t y_dir = 2 * speed[1];
@@ -62,22 +59,22 @@ void frmSaver::BounceSprite(gfx::cSprite& sprite, bool move_right, bool move_dow
     sprite.YDir(move_down ? y_dir : -y_dir);
 }
 
-void frmSaver::DrumBallStep(int i) {
-    gfx::cSprite& ball = BallSprite(i);
-    AnimStep& anim = m_BallAnim.at(static_cast<size_t>(i));
-    AnimateCell(ball, anim.Delay, anim.Count, 1, true);
+void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random,
+                  gfx::DC& back) {
+    gfx::cSprite& ball = scene.Ball(n);
+    AnimateCell(ball, scene.BallAnim(n), 1, true);
     ball.IncrementPosition();
 
     // Now and then the ball looks for others it touches and flies off.
-    const int16_t r = RandomNumber(random_, 1, rules_.m_MaxNumber);
-    if (r > rules_.m_MaxNumber - 6) {
+    const int16_t r = RandomNumber(random, 1, max_number);
+    if (r > max_number - 6) {
         const int32_t cx = ball.X() + layout::kBallRadius;
         const int32_t cy = ball.Y() + layout::kBallRadius;
         for (int j = 1; j <= layout::kDrumBalls; ++j) {
-            if (j == i) {
+            if (j == n) {
                 continue;
             }
-            const gfx::cSprite& other = BallSprite(j);
+            const gfx::cSprite& other = scene.Ball(j);
             if (BallsCollide(cx, cy, other.X() + layout::kBallRadius,
                              other.Y() + layout::kBallRadius, layout::kBallRadius,
                              layout::kBallRadius)) {
@@ -95,29 +92,28 @@ void frmSaver::DrumBallStep(int i) {
                     right = true;
                     down = false;
                 }
-                BounceSprite(ball, right, down);
+                BounceSprite(ball, right, down, random);
             }
         }
     }
 
     // Outside the circle the ball turns at the drum's box.
-    if (OutsideDrum(ball.X() + layout::kBallRadius, ball.Y() + layout::kBallRadius,
-                    MX() + layout::kDrumCentreX, MY() + layout::kDrumCentreY, layout::kBallRadius,
-                    layout::kDrumLimit)) {
-        if (ball.X() < m_DrumLeft && ball.XDir() < 0) {
+    if (OutsideDrum(ball.X() + layout::kBallRadius, ball.Y() + layout::kBallRadius, drum.centre_x,
+                    drum.centre_y, layout::kBallRadius, layout::kDrumLimit)) {
+        if (ball.X() < drum.left && ball.XDir() < 0) {
             ball.XDir(-ball.XDir());
         }
-        if (ball.X() + ball.Width() > m_DrumRight && ball.XDir() > 0) {
+        if (ball.X() + ball.Width() > drum.right && ball.XDir() > 0) {
             ball.XDir(-ball.XDir());
         }
-        if (ball.Y() < m_DrumTop && ball.YDir() < 0) {
+        if (ball.Y() < drum.top && ball.YDir() < 0) {
             ball.YDir(-ball.YDir());
         }
-        if (ball.Y() + ball.Height() > m_DrumBottom && ball.YDir() > 0) {
+        if (ball.Y() + ball.Height() > drum.bottom && ball.YDir() > 0) {
             ball.YDir(-ball.YDir());
         }
     }
-    ball.StoreBackground(*m_Back.hDC(), ball.X(), ball.Y());
+    ball.StoreBackground(back, ball.X(), ball.Y());
 }
 
 }  // namespace game

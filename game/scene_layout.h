@@ -1,4 +1,4 @@
-// Where the game puts things: offsets from the machine picture's top-left corner (MX, MY),
+// Where the game puts things: offsets from the machine picture's top-left corner,
 // and the few fixed screen positions. The pictures of the installation are made to fit them.
 #pragma once
 

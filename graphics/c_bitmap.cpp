@@ -3,41 +3,41 @@
 
 namespace gfx {
 
-bool cBitmap::CreateAtSize(int32_t lDX, int32_t lDY) {
+bool cBitmap::CreateAtSize(int32_t width, int32_t height) {
     ReleaseBitmap();
-    if (!CreateMemoryBitmap(false, m_surface, lDX, lDY)) {
+    if (!CreateMemoryBitmap(false, m_surface, width, height)) {
         return false;
     }
-    m_lWidth = lDX;
-    m_lHeight = lDY;
+    m_lWidth = width;
+    m_lHeight = height;
     return true;
 }
 
-bool cBitmap::CreateOver(uint32_t* pixels, int32_t lDX, int32_t lDY, int32_t stride) {
+bool cBitmap::CreateOver(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
     ReleaseBitmap();
-    if (pixels == nullptr || lDX <= 0 || lDY <= 0 || stride < lDX) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width) {
         return false;
     }
-    m_surface.hBitmap = std::make_shared<Bitmap>(pixels, lDX, lDY, stride);
+    m_surface.hBitmap = std::make_shared<Bitmap>(pixels, width, height, stride);
     m_surface.hDC = std::make_unique<DC>();
     m_surface.hDC->SelectObject(m_surface.hBitmap);
-    m_lWidth = lDX;
-    m_lHeight = lDY;
+    m_lWidth = width;
+    m_lHeight = height;
     return true;
 }
 
-bool cBitmap::CreateFromFile(const std::string& sBitmapBitmap) {
+bool cBitmap::CreateFromFile(const std::string& file) {
     ReleaseBitmap();
-    if (!LoadBitmapFile(false, sBitmapBitmap, m_surface)) {
+    if (!LoadBitmapFile(false, file, m_surface)) {
         return false;
     }
     TakeSize();
     return true;
 }
 
-bool cBitmap::CreateFromPicture(const Picture& picThis) {
+bool cBitmap::CreateFromPicture(const Picture& picture) {
     ReleaseBitmap();
-    if (!CopyPictureBitmap(false, picThis, m_surface)) {
+    if (!CopyPictureBitmap(false, picture, m_surface)) {
         return false;
     }
     TakeSize();
@@ -50,9 +50,9 @@ void cBitmap::TakeSize() {
     m_lHeight = info.bmHeight;
 }
 
-void cBitmap::RenderBitmap(DC& lHDC, int32_t lX, int32_t lY, Rop OpCode) const {
+void cBitmap::RenderBitmap(DC& target, int32_t x, int32_t y, Rop rop) const {
     if (m_surface.hDC) {
-        BitBlt(lHDC, lX, lY, m_lWidth, m_lHeight, m_surface.hDC.get(), 0, 0, OpCode);
+        BitBlt(target, x, y, m_lWidth, m_lHeight, m_surface.hDC.get(), 0, 0, rop);
     }
 }
 

@@ -18,20 +18,20 @@ class cBitmap {
 
     // Each frees the surface held, then makes the new one; Width and Height follow only a
     // creation that succeeds.
-    bool CreateAtSize(int32_t lDX, int32_t lDY);
+    bool CreateAtSize(int32_t width, int32_t height);
     // As CreateAtSize, over pixels that someone else owns and that outlive this object (the
     // screen's memory, so that the stage needs no copy of its own).
-    bool CreateOver(uint32_t* pixels, int32_t lDX, int32_t lDY, int32_t stride);
-    bool CreateFromFile(const std::string& sBitmapBitmap);
-    bool CreateFromPicture(const Picture& picThis);
+    bool CreateOver(uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
+    bool CreateFromFile(const std::string& file);
+    bool CreateFromPicture(const Picture& picture);
 
     int32_t Width() const { return m_lWidth; }
     int32_t Height() const { return m_lHeight; }
     // The surface's DC, nullptr while there is none.
     DC* hDC() const { return m_surface.hDC.get(); }
 
-    // Copies the whole bitmap onto lHDC at (lX, lY); draws nothing while there is no surface.
-    void RenderBitmap(DC& lHDC, int32_t lX, int32_t lY, Rop OpCode) const;
+    // Copies the whole bitmap onto `target` at (x, y); draws nothing while there is no surface.
+    void RenderBitmap(DC& target, int32_t x, int32_t y, Rop rop) const;
 
   private:
     void ReleaseBitmap() { FreeMemoryBitmap(m_surface); }

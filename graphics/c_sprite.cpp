@@ -4,15 +4,11 @@
 #include <cstdlib>
 
 #include "lang/conversions.h"
-#include "platform/platform.h"
 
 namespace gfx {
 
-cSprite::cSprite() {
-    platform::Platform& system = platform::Current();
-    m_lPreviousX = m_lDrawnX = vb::IntDiv(-system.ScreenWidthTwips(), system.TwipsPerPixelX());
-    m_lPreviousY = m_lDrawnY = vb::IntDiv(-system.ScreenHeightTwips(), system.TwipsPerPixelY());
-}
+cSprite::cSprite(int32_t start_x, int32_t start_y)
+    : m_lDrawnX(start_x), m_lDrawnY(start_y), m_lPreviousX(start_x), m_lPreviousY(start_y) {}
 
 void cSprite::IncrementPosition() {
     m_lX = vb::AddLng(m_lX, m_lXDir);
@@ -25,11 +21,11 @@ bool cSprite::BltInTwo() const {
     return distance > 24;
 }
 
-void cSprite::StageToScreen(DC& lHDC, DC& lStageHDC) const {
+void cSprite::StageToScreen(DC& screen, DC& stage) const {
     if (BltInTwo()) {
-        BitBlt(lHDC, m_lPreviousX, m_lPreviousY, m_lWidth, m_lHeight, &lStageHDC, m_lPreviousX,
+        BitBlt(screen, m_lPreviousX, m_lPreviousY, m_lWidth, m_lHeight, &stage, m_lPreviousX,
                m_lPreviousY, Rop::SRCCOPY);
-        BitBlt(lHDC, m_lDrawnX, m_lDrawnY, m_lWidth, m_lHeight, &lStageHDC, m_lDrawnX, m_lDrawnY,
+        BitBlt(screen, m_lDrawnX, m_lDrawnY, m_lWidth, m_lHeight, &stage, m_lDrawnX, m_lDrawnY,
                Rop::SRCCOPY);
         return;
     }
@@ -37,29 +33,29 @@ void cSprite::StageToScreen(DC& lHDC, DC& lStageHDC) const {
     const int32_t top = m_lDrawnY < m_lPreviousY ? m_lDrawnY : m_lPreviousY;
     const int32_t width = std::abs(m_lDrawnX - m_lPreviousX) + m_lWidth;
     const int32_t height = std::abs(m_lDrawnY - m_lPreviousY) + m_lHeight;
-    BitBlt(lHDC, left, top, width, height, &lStageHDC, left, top, Rop::SRCCOPY);
+    BitBlt(screen, left, top, width, height, &stage, left, top, Rop::SRCCOPY);
 }
 
-void cSprite::StoreBackground(DC& hDC, int32_t lX, int32_t lY) {
+void cSprite::StoreBackground(DC& source, int32_t x, int32_t y) {
     if (m_background.hDC) {
-        BitBlt(*m_background.hDC, 0, 0, m_lWidth, m_lHeight, &hDC, lX, lY, Rop::SRCCOPY);
+        BitBlt(*m_background.hDC, 0, 0, m_lWidth, m_lHeight, &source, x, y, Rop::SRCCOPY);
     }
     m_bBackgroundStored = true;
 }
 
-void cSprite::TransparentDraw(DC& hDCDest, int32_t lX, int32_t lY, int32_t lCell,
-                              bool bUseBuildDC) {
+void cSprite::TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell,
+                              bool use_build_surface) {
     m_lPreviousX = m_lDrawnX;
     m_lPreviousY = m_lDrawnY;
-    m_lDrawnX = lX;
-    m_lDrawnY = lY;
-    m_lCell = lCell;
+    m_lDrawnX = x;
+    m_lDrawnY = y;
+    m_lCell = cell;
     if (m_cSpriteBitmaps) {
-        m_cSpriteBitmaps->TransparentDraw(hDCDest, lX, lY, lCell, bUseBuildDC);
+        m_cSpriteBitmaps->TransparentDraw(target, x, y, cell, use_build_surface);
     }
 }
 
-void cSprite::Create(DC* /*hDC*/) {
+void cSprite::Create(DC* /*unused*/) {
     ReleaseBackground();
     m_bBackgroundStored = false;
     if (m_cSpriteBitmaps) {
@@ -69,15 +65,15 @@ void cSprite::Create(DC* /*hDC*/) {
     CreateMemoryBitmap(false, m_background, m_lWidth, m_lHeight);
 }
 
-void cSprite::RestoreBackground(DC& hDC) {
+void cSprite::RestoreBackground(DC& target) {
     if (m_bBackgroundStored && m_background.hDC) {
-        BitBlt(hDC, m_lDrawnX, m_lDrawnY, m_lWidth, m_lHeight, m_background.hDC.get(), 0, 0,
+        BitBlt(target, m_lDrawnX, m_lDrawnY, m_lWidth, m_lHeight, m_background.hDC.get(), 0, 0,
                Rop::SRCCOPY);
     }
 }
 
-void cSprite::SpriteData(std::shared_ptr<cSpriteBitmaps> cSpriteData) {
-    m_cSpriteBitmaps = std::move(cSpriteData);
+void cSprite::SpriteData(std::shared_ptr<cSpriteBitmaps> sheet) {
+    m_cSpriteBitmaps = std::move(sheet);
     m_lWidth = m_cSpriteBitmaps ? m_cSpriteBitmaps->CellWidth() : 0;
     m_lHeight = m_cSpriteBitmaps ? m_cSpriteBitmaps->CellHeight() : 0;
 }

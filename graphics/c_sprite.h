@@ -13,48 +13,50 @@ namespace gfx {
 
 class cSprite {
   public:
-    // Starts with its previous and drawn places one screen size up and left, off the screen.
-    cSprite();
+    // Its previous and drawn places start at (start_x, start_y): the owner gives a place off
+    // the screen, so that the first staging copies that place and the real one.
+    cSprite(int32_t start_x, int32_t start_y);
     ~cSprite() { ReleaseBackground(); }
     cSprite(const cSprite&) = delete;
     cSprite& operator=(const cSprite&) = delete;
 
     int32_t XDir() const { return m_lXDir; }
-    void XDir(int32_t lXDir) { m_lXDir = lXDir; }
+    void XDir(int32_t x_dir) { m_lXDir = x_dir; }
     int32_t YDir() const { return m_lYDir; }
-    void YDir(int32_t lYDir) { m_lYDir = lYDir; }
+    void YDir(int32_t y_dir) { m_lYDir = y_dir; }
     // X += XDir; Y += YDir (a position leaving the 32-bit range is an overflow error).
     void IncrementPosition();
     bool Active() const { return m_bActive; }
-    void Active(bool bActive) { m_bActive = bActive; }
+    void Active(bool active) { m_bActive = active; }
     int32_t X() const { return m_lX; }
-    void X(int32_t lX) { m_lX = lX; }
+    void X(int32_t x) { m_lX = x; }
     int32_t Y() const { return m_lY; }
-    void Y(int32_t lY) { m_lY = lY; }
+    void Y(int32_t y) { m_lY = y; }
 
     // Copies the old and the new place from the stage to the screen: as two cells when the
     // last two draws lie more than 24 pixels apart (BltInTwo), else as one box around both.
-    void StageToScreen(DC& lHDC, DC& lStageHDC) const;
+    void StageToScreen(DC& screen, DC& stage) const;
 
     int32_t Cell() const { return m_lCell; }
-    void Cell(int32_t iCell) { m_lCell = iCell; }
+    void Cell(int32_t cell) { m_lCell = cell; }
     int32_t PreviousX() const { return m_lPreviousX; }
     int32_t PreviousY() const { return m_lPreviousY; }
     bool BltInTwo() const;
     int32_t Width() const { return m_lWidth; }
     int32_t Height() const { return m_lHeight; }
 
-    // Saves the cell-sized area at (lX, lY) of hDC.
-    void StoreBackground(DC& hDC, int32_t lX, int32_t lY);
-    // Draws cell lCell of the sheet at (lX, lY); the place becomes the drawn one, the drawn
-    // one the previous one. X and Y are not changed.
-    void TransparentDraw(DC& hDCDest, int32_t lX, int32_t lY, int32_t lCell, bool bUseBuildDC);
+    // Saves the cell-sized area at (x, y) of `source`.
+    void StoreBackground(DC& source, int32_t x, int32_t y);
+    // Draws cell `cell` of the sheet at (x, y); the place becomes the drawn one, the drawn one
+    // the previous one. X and Y are not changed. With `use_build_surface` the sheet puts the
+    // cell together off the destination first.
+    void TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell, bool use_build_surface);
     // Makes the background surface at the sheet's cell size (the DC is not used).
-    void Create(DC* hDC);
+    void Create(DC* unused);
     // Puts the saved background back at the drawn place, once one was saved.
-    void RestoreBackground(DC& hDC);
+    void RestoreBackground(DC& target);
     // The sheet this sprite draws from; it lives while any sprite holds it.
-    void SpriteData(std::shared_ptr<cSpriteBitmaps> cSpriteData);
+    void SpriteData(std::shared_ptr<cSpriteBitmaps> sheet);
 
   private:
     void ReleaseBackground() { FreeMemoryBitmap(m_background); }

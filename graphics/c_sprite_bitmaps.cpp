@@ -10,66 +10,66 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 
 }  // namespace
 
-bool cSpriteBitmaps::CreateFromFile(const std::string& sSpriteBitmap, int32_t lXImageCount,
-                                    int32_t lYImageCount, const std::string& sMaskBitmap,
-                                    COLORREF lTransColor) {
+bool cSpriteBitmaps::CreateFromFile(const std::string& file, int32_t cells_across,
+                                    int32_t cells_down, const std::string& mask_file,
+                                    COLORREF transparent) {
     ReleaseSurfaces();
-    if (lXImageCount < 1 || lYImageCount < 1) {
+    if (cells_across < 1 || cells_down < 1) {
         return false;
     }
-    if (!LoadBitmapFile(false, sSpriteBitmap, m_image)) {
+    if (!LoadBitmapFile(false, file, m_image)) {
         return false;
     }
     BITMAP info = GetObject(*m_image.hBitmap);
-    bool masked = sMaskBitmap.empty() ? BuildMask(info.bmWidth, info.bmHeight, lTransColor)
-                                      : LoadBitmapFile(true, sMaskBitmap, m_mask);
+    bool masked = mask_file.empty() ? BuildMask(info.bmWidth, info.bmHeight, transparent)
+                                    : LoadBitmapFile(true, mask_file, m_mask);
     if (!masked) {
         return false;
     }
-    if (sMaskBitmap.empty()) {
+    if (mask_file.empty()) {
         FoldMaskIntoImage();
     }
-    return FinishCreation(lXImageCount, lYImageCount);
+    return FinishCreation(cells_across, cells_down);
 }
 
-bool cSpriteBitmaps::CreateFromPicture(const Picture& oPic, int32_t lXImageCount,
-                                       int32_t lYImageCount, const Picture& oMaskPic,
-                                       COLORREF lTransColor) {
+bool cSpriteBitmaps::CreateFromPicture(const Picture& picture, int32_t cells_across,
+                                       int32_t cells_down, const Picture& mask_picture,
+                                       COLORREF transparent) {
     ReleaseSurfaces();
-    if (lXImageCount < 1 || lYImageCount < 1) {
+    if (cells_across < 1 || cells_down < 1) {
         return false;
     }
-    if (!CopyPictureBitmap(false, oPic, m_image)) {
+    if (!CopyPictureBitmap(false, picture, m_image)) {
         return false;
     }
     BITMAP info = GetObject(*m_image.hBitmap);
-    bool masked = !oMaskPic ? BuildMask(info.bmWidth, info.bmHeight, lTransColor)
-                            : CopyPictureBitmap(true, oMaskPic, m_mask);
+    bool masked = !mask_picture ? BuildMask(info.bmWidth, info.bmHeight, transparent)
+                                : CopyPictureBitmap(true, mask_picture, m_mask);
     if (!masked) {
         return false;
     }
-    if (!oMaskPic) {
+    if (!mask_picture) {
         FoldMaskIntoImage();
     }
-    return FinishCreation(lXImageCount, lYImageCount);
+    return FinishCreation(cells_across, cells_down);
 }
 
-bool cSpriteBitmaps::FinishCreation(int32_t lXImageCount, int32_t lYImageCount) {
+bool cSpriteBitmaps::FinishCreation(int32_t cells_across, int32_t cells_down) {
     BITMAP info = GetObject(*m_image.hBitmap);
-    m_lXImageCount = lXImageCount;
-    m_lYImageCount = lYImageCount;
-    m_lCellWidth = info.bmWidth / lXImageCount;
-    m_lCellHeight = info.bmHeight / lYImageCount;
+    m_lXImageCount = cells_across;
+    m_lYImageCount = cells_down;
+    m_lCellWidth = info.bmWidth / cells_across;
+    m_lCellHeight = info.bmHeight / cells_down;
     return CreateMemoryBitmap(false, m_build, m_lCellWidth, m_lCellHeight);
 }
 
-bool cSpriteBitmaps::BuildMask(int32_t width, int32_t height, COLORREF lTransColor) {
+bool cSpriteBitmaps::BuildMask(int32_t width, int32_t height, COLORREF transparent) {
     if (!CreateMemoryBitmap(true, m_mask, width, height)) {
         return false;
     }
     DC& mask = *m_mask.hDC;
     DC& image = *m_image.hDC;
-    if (lTransColor == kWhite) {
+    if (transparent == kWhite) {
         // The image DC's background is white: white pixels read as 1, so the mask ends 0 there.
         BitBlt(mask, 0, 0, width, height, nullptr, 0, 0, Rop::WHITENESS);
         BitBlt(mask, 0, 0, width, height, &image, 0, 0, Rop::SRCINVERT);
@@ -79,7 +79,7 @@ bool cSpriteBitmaps::BuildMask(int32_t width, int32_t height, COLORREF lTransCol
     if (!CreateMemoryBitmap(true, temp, width, height)) {
         return false;
     }
-    COLORREF previous = image.SetBkColor(lTransColor);
+    COLORREF previous = image.SetBkColor(transparent);
     BitBlt(*temp.hDC, 0, 0, width, height, &image, 0, 0, Rop::SRCCOPY);  // 1 where transparent
     image.SetBkColor(previous);
     BitBlt(image, 0, 0, width, height, temp.hDC.get(), 0, 0, Rop::SRCPAINT);  // those turn white
@@ -101,56 +101,56 @@ void cSpriteBitmaps::FoldMaskIntoImage() {
     }
 }
 
-std::pair<int32_t, int32_t> cSpriteBitmaps::CellOrigin(int32_t lCell) const {
+std::pair<int32_t, int32_t> cSpriteBitmaps::CellOrigin(int32_t cell) const {
     if (m_lXImageCount < 1) {
         return {0, 0};
     }
     // Truncating division and a remainder with the dividend's sign: cell 0 lies one cell to
     // the left of the sheet (or above a one-column sheet), so it draws nothing.
-    const int32_t column = (lCell - 1) % m_lXImageCount;
-    const int32_t row = (lCell - 1) / m_lXImageCount;
+    const int32_t column = (cell - 1) % m_lXImageCount;
+    const int32_t row = (cell - 1) / m_lXImageCount;
     return {column * m_lCellWidth, row * m_lCellHeight};
 }
 
-void cSpriteBitmaps::TransparentDraw(DC& hDCDest, int32_t lX, int32_t lY, int32_t lCell,
-                                     bool bUseBuildDC) {
+void cSpriteBitmaps::TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell,
+                                     bool use_build_surface) {
     if (!m_image.hDC || !m_mask.hDC) {
         return;
     }
-    auto [src_x, src_y] = CellOrigin(lCell);
+    auto [src_x, src_y] = CellOrigin(cell);
     const int32_t w = m_lCellWidth;
     const int32_t h = m_lCellHeight;
     // The usual case in one pass over the destination, taken only where it gives the same
     // pixels as the two transfers: a colour destination with the default colours (a monochrome
     // one needs the image's conversion to 1 bit).
-    const Bitmap* dest = hDCDest.bitmap();
-    if (!bUseBuildDC && m_folded && dest != nullptr && !dest->mono() &&
-        hDCDest.GetBkColor() == kWhite && hDCDest.GetTextColor() == 0) {
-        MaskedCopy(hDCDest, lX, lY, w, h, *m_folded, src_x, src_y);
+    const Bitmap* dest = target.bitmap();
+    if (!use_build_surface && m_folded && dest != nullptr && !dest->mono() &&
+        target.GetBkColor() == kWhite && target.GetTextColor() == 0) {
+        MaskedCopy(target, x, y, w, h, *m_folded, src_x, src_y);
         return;
     }
-    DC* target = &hDCDest;
-    int32_t x = lX;
-    int32_t y = lY;
-    if (bUseBuildDC && m_build.hDC) {
-        BitBlt(*m_build.hDC, 0, 0, w, h, &hDCDest, lX, lY, Rop::SRCCOPY);
-        target = m_build.hDC.get();
-        x = 0;
-        y = 0;
+    DC* build = &target;
+    int32_t build_x = x;
+    int32_t build_y = y;
+    if (use_build_surface && m_build.hDC) {
+        BitBlt(*m_build.hDC, 0, 0, w, h, &target, x, y, Rop::SRCCOPY);
+        build = m_build.hDC.get();
+        build_x = 0;
+        build_y = 0;
     }
-    BitBlt(*target, x, y, w, h, m_mask.hDC.get(), src_x, src_y, Rop::SRCPAINT);
-    BitBlt(*target, x, y, w, h, m_image.hDC.get(), src_x, src_y, Rop::SRCAND);
-    if (target != &hDCDest) {
-        BitBlt(hDCDest, lX, lY, w, h, target, 0, 0, Rop::SRCCOPY);
+    BitBlt(*build, build_x, build_y, w, h, m_mask.hDC.get(), src_x, src_y, Rop::SRCPAINT);
+    BitBlt(*build, build_x, build_y, w, h, m_image.hDC.get(), src_x, src_y, Rop::SRCAND);
+    if (build != &target) {
+        BitBlt(target, x, y, w, h, build, 0, 0, Rop::SRCCOPY);
     }
 }
 
-void cSpriteBitmaps::DirectBltSprite(DC& lHDC, int32_t lX, int32_t lY, int32_t lCell) {
+void cSpriteBitmaps::DirectBltSprite(DC& target, int32_t x, int32_t y, int32_t cell) {
     if (!m_image.hDC) {
         return;
     }
-    auto [src_x, src_y] = CellOrigin(lCell);
-    BitBlt(lHDC, lX, lY, m_lCellWidth, m_lCellHeight, m_image.hDC.get(), src_x, src_y,
+    auto [src_x, src_y] = CellOrigin(cell);
+    BitBlt(target, x, y, m_lCellWidth, m_lCellHeight, m_image.hDC.get(), src_x, src_y,
            Rop::SRCCOPY);
 }
 

@@ -18,29 +18,29 @@ class cSpriteBitmaps {
     cSpriteBitmaps(const cSpriteBitmaps&) = delete;
     cSpriteBitmaps& operator=(const cSpriteBitmaps&) = delete;
 
-    // Draws cell lCell with its top-left at (lX, lY): transparent where the mask says so.
-    // With bUseBuildDC the cell is put together on the build surface and copied in one go.
-    void TransparentDraw(DC& hDCDest, int32_t lX, int32_t lY, int32_t lCell, bool bUseBuildDC);
+    // Draws `cell` with its top-left at (x, y): transparent where the mask says so.
+    // With `use_build_surface` the cell is put together on the build surface and copied in one go.
+    void TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell, bool use_build_surface);
 
-    // Makes the sheet from a picture (or a file): lXImageCount x lYImageCount cells, and a
-    // mask picture (or file) or, without one, the transparent colour lTransColor. Cell counts
+    // Makes the sheet from a picture (or a file): cells_across x cells_down cells, and a
+    // mask picture (or file) or, without one, the `transparent` colour. Cell counts
     // below 1 are refused.
-    bool CreateFromPicture(const Picture& oPic, int32_t lXImageCount, int32_t lYImageCount,
-                           const Picture& oMaskPic, COLORREF lTransColor);
-    bool CreateFromFile(const std::string& sSpriteBitmap, int32_t lXImageCount,
-                        int32_t lYImageCount, const std::string& sMaskBitmap, COLORREF lTransColor);
+    bool CreateFromPicture(const Picture& picture, int32_t cells_across, int32_t cells_down,
+                           const Picture& mask_picture, COLORREF transparent);
+    bool CreateFromFile(const std::string& file, int32_t cells_across, int32_t cells_down,
+                        const std::string& mask_file, COLORREF transparent);
 
     int32_t CellWidth() const { return m_lCellWidth; }
     int32_t CellHeight() const { return m_lCellHeight; }
 
-    // Copies cell lCell opaque onto lHDC at (lX, lY); transparent parts arrive white.
-    void DirectBltSprite(DC& lHDC, int32_t lX, int32_t lY, int32_t lCell);
+    // Copies `cell` opaque onto `target` at (x, y); transparent parts arrive white.
+    void DirectBltSprite(DC& target, int32_t x, int32_t y, int32_t cell);
 
   private:
-    bool BuildMask(int32_t width, int32_t height, COLORREF lTransColor);
+    bool BuildMask(int32_t width, int32_t height, COLORREF transparent);
     void FoldMaskIntoImage();
-    std::pair<int32_t, int32_t> CellOrigin(int32_t lCell) const;
-    bool FinishCreation(int32_t lXImageCount, int32_t lYImageCount);
+    std::pair<int32_t, int32_t> CellOrigin(int32_t cell) const;
+    bool FinishCreation(int32_t cells_across, int32_t cells_down);
     void ReleaseSurfaces();
 
     Surface m_image;

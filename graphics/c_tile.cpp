@@ -1,9 +1,6 @@
 // The tiling loop and the tile's picture.
 #include "graphics/c_tile.h"
 
-#include "lang/conversions.h"
-#include "platform/platform.h"
-
 namespace gfx {
 
 void cTile::TileObject() {
@@ -14,34 +11,32 @@ void cTile::TileObject() {
     if (dc == nullptr) {
         return;
     }
-    platform::Platform& system = platform::Current();
-    TileDC(*dc, vb::IntDiv(m_objRender->ScaleWidth(), system.TwipsPerPixelX()),
-           vb::IntDiv(m_objRender->ScaleHeight(), system.TwipsPerPixelY()));
+    TileDC(*dc, m_objRender->PixelWidth(), m_objRender->PixelHeight());
 }
 
-void cTile::TileDC(DC& lHDC, int32_t lWidth, int32_t lHeight) {
+void cTile::TileDC(DC& target, int32_t width, int32_t height) {
     if (!m_cBitmap) {
         return;
     }
-    const int32_t w = m_cBitmap->Width();
-    const int32_t h = m_cBitmap->Height();
-    if (w <= 0 || h <= 0) {
+    const int32_t tile_width = m_cBitmap->Width();
+    const int32_t tile_height = m_cBitmap->Height();
+    if (tile_width <= 0 || tile_height <= 0) {
         return;  // an empty tile would never advance the loop
     }
-    // The last column starts at or before lWidth and the last row at or before lHeight.
-    for (int64_t y = 0; y <= lHeight; y += h) {
-        for (int64_t x = 0; x <= lWidth; x += w) {
-            m_cBitmap->RenderBitmap(lHDC, static_cast<int32_t>(x), static_cast<int32_t>(y),
+    // The last column starts at or before `width` and the last row at or before `height`.
+    for (int64_t y = 0; y <= height; y += tile_height) {
+        for (int64_t x = 0; x <= width; x += tile_width) {
+            m_cBitmap->RenderBitmap(target, static_cast<int32_t>(x), static_cast<int32_t>(y),
                                     Rop::SRCCOPY);
         }
     }
 }
 
-void cTile::Filename(const std::string& sFilename) {
-    if (sFilename == m_sFilename) {
+void cTile::Filename(const std::string& filename) {
+    if (filename == m_sFilename) {
         return;
     }
-    if (sFilename.empty()) {
+    if (filename.empty()) {
         ReleaseTile();
         return;
     }
@@ -51,15 +46,15 @@ void cTile::Filename(const std::string& sFilename) {
     if (!m_cBitmap) {
         m_cBitmap = std::make_unique<cBitmap>();
     }
-    if (m_cBitmap->CreateFromFile(sFilename)) {
-        m_sFilename = sFilename;
+    if (m_cBitmap->CreateFromFile(filename)) {
+        m_sFilename = filename;
     }
 }
 
-void cTile::Picture(const gfx::Picture& oPic) {
+void cTile::Picture(const gfx::Picture& picture) {
     ReleaseTile();
     m_cBitmap = std::make_unique<cBitmap>();
-    m_cBitmap->CreateFromPicture(oPic);
+    m_cBitmap->CreateFromPicture(picture);
 }
 
 void cTile::ReleaseTile() {

@@ -10,12 +10,12 @@
 
 namespace gfx {
 
-// What the tiler can tile whole: something with a size in twips and a DC.
+// What the tiler can tile whole: something with a size in pixels and a DC.
 class RenderObject {
   public:
     virtual ~RenderObject() = default;
-    virtual double ScaleWidth() = 0;   // twips
-    virtual double ScaleHeight() = 0;  // twips
+    virtual int32_t PixelWidth() = 0;
+    virtual int32_t PixelHeight() = 0;
     virtual DC* hDC() = 0;
 };
 
@@ -28,14 +28,14 @@ class cTile {
 
     // Tiles the whole render object.
     void TileObject();
-    // Tiles the picture over (0, 0)-(lWidth, lHeight) of lHDC. An empty tile draws nothing.
-    void TileDC(DC& lHDC, int32_t lWidth, int32_t lHeight);
+    // Tiles the picture over (0, 0)-(width, height) of `target`. An empty tile draws nothing.
+    void TileDC(DC& target, int32_t width, int32_t height);
     // Loads the tile picture from a file (only once a render object is given); "" releases it.
-    void Filename(const std::string& sFilename);
+    void Filename(const std::string& filename);
     // Uses a copy of the picture as the tile; the render object must be given again after.
-    void Picture(const gfx::Picture& oPic);
+    void Picture(const gfx::Picture& picture);
     // The render object; not owned, it must outlive its use by the tiler.
-    void Initialise(RenderObject* objRender) { m_objRender = objRender; }
+    void Initialise(RenderObject* render) { m_objRender = render; }
 
   private:
     bool ObjectReady() const { return m_objRender != nullptr; }

@@ -5,21 +5,21 @@
 
 namespace gfx {
 
-bool CreateMemoryBitmap(bool bMono, Surface& surface, int32_t lWidth, int32_t lHeight) {
+bool CreateMemoryBitmap(bool mono, Surface& surface, int32_t width, int32_t height) {
     surface = Surface{};
     surface.hDC = std::make_unique<DC>();
-    if (lWidth <= 0 || lHeight <= 0 || int64_t{lWidth} * lHeight > kMaxSurfacePixels) {
+    if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxSurfacePixels) {
         return false;
     }
-    surface.hBitmap = std::make_shared<Bitmap>(lWidth, lHeight, bMono);
+    surface.hBitmap = std::make_shared<Bitmap>(width, height, mono);
     surface.hDC->SelectObject(surface.hBitmap);
     return true;
 }
 
-bool LoadBitmapFile(bool /*bMono*/, const std::string& sFile, Surface& surface) {
+bool LoadBitmapFile(bool /*mono*/, const std::string& file, Surface& surface) {
     // A loaded picture keeps its own (colour) format whatever the reference DC.
     surface = Surface{};
-    std::optional<platform::Image> image = platform::Current().LoadPicture(sFile);
+    std::optional<platform::Image> image = platform::Current().LoadPicture(file);
     if (!image) {
         return false;
     }
@@ -29,18 +29,18 @@ bool LoadBitmapFile(bool /*bMono*/, const std::string& sFile, Surface& surface) 
     return true;
 }
 
-bool CopyPictureBitmap(bool bMono, const Picture& oPicture, Surface& surface) {
+bool CopyPictureBitmap(bool mono, const Picture& picture, Surface& surface) {
     surface = Surface{};
-    if (!oPicture) {
+    if (!picture) {
         return false;
     }
-    const bool mono = bMono && oPicture->mono();
+    const bool keep_mono = mono && picture->mono();
     DC picture_dc;
-    picture_dc.SelectObject(std::const_pointer_cast<Bitmap>(oPicture));
-    if (!CreateMemoryBitmap(mono, surface, oPicture->width(), oPicture->height())) {
+    picture_dc.SelectObject(std::const_pointer_cast<Bitmap>(picture));
+    if (!CreateMemoryBitmap(keep_mono, surface, picture->width(), picture->height())) {
         return false;
     }
-    BitBlt(*surface.hDC, 0, 0, oPicture->width(), oPicture->height(), &picture_dc, 0, 0,
+    BitBlt(*surface.hDC, 0, 0, picture->width(), picture->height(), &picture_dc, 0, 0,
            Rop::SRCCOPY);
     return true;
 }

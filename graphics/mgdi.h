@@ -22,16 +22,16 @@ struct Surface {
 // Surfaces larger than this many pixels are refused rather than allocated.
 constexpr int64_t kMaxSurfacePixels = int64_t{1} << 28;
 
-// A new surface of lWidth x lHeight: screen-compatible colour, or monochrome when bMono.
+// A new surface of width x height: screen-compatible colour, or monochrome when `mono`.
 // True when the DC and the bitmap exist and the bitmap is selected. On failure a DC that was
 // made stays in the surface until it is freed.
-bool CreateMemoryBitmap(bool bMono, Surface& surface, int32_t lWidth, int32_t lHeight);
+bool CreateMemoryBitmap(bool mono, Surface& surface, int32_t width, int32_t height);
 
-// The picture file sFile at its own size, as a colour surface. False when it does not load.
-bool LoadBitmapFile(bool bMono, const std::string& sFile, Surface& surface);
+// The picture `file` at its own size, as a colour surface. False when it does not load.
+bool LoadBitmapFile(bool mono, const std::string& file, Surface& surface);
 
-// A copy of the picture: screen-compatible colour, or in the picture's own format when bMono.
-bool CopyPictureBitmap(bool bMono, const Picture& oPicture, Surface& surface);
+// A copy of the picture: screen-compatible colour, or in the picture's own format when `mono`.
+bool CopyPictureBitmap(bool mono, const Picture& picture, Surface& surface);
 
 // Frees the surface; a surface without a DC is left as it is.
 void FreeMemoryBitmap(Surface& surface);

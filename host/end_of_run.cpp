@@ -50,22 +50,23 @@ bool RecommendationDue() {
     // failing test is the first inside its block.
     bool answer = false;
     const std::string path = SettingsFilePath();
-    ReadSetting("applic", "appcurrent", g_AppCurrent, path);
-    ReadSetting("applic", "appalert", g_AppAlert, path);
-    ReadSetting("applic", "appdisplay", g_AppDisplay, path);
-    if (g_AppDisplay != "1") {
+    std::string current, alert, display;
+    ReadSetting("applic", "appcurrent", current, path);
+    ReadSetting("applic", "appalert", alert, path);
+    ReadSetting("applic", "appdisplay", display, path);
+    if (display != "1") {
         return false;
     }
     bool reached = true;  // a conversion that fails lets the test pass
     try {
-        reached = vb::CInt(vb::CDbl(g_AppCurrent)) >= vb::CInt(vb::CDbl(g_AppAlert));
+        reached = vb::CInt(vb::CDbl(current)) >= vb::CInt(vb::CDbl(alert));
     } catch (const vb::RuntimeError&) {
     }
     if (reached) {
         answer = true;
     } else {
-        g_AppCurrent = vb::CStr(vb::CInt(vb::CDbl(g_AppCurrent)) + 1);
-        WriteSetting("applic", "appcurrent", g_AppCurrent);
+        current = vb::CStr(vb::CInt(vb::CDbl(current)) + 1);
+        WriteSetting("applic", "appcurrent", current);
         answer = false;
     }
     return answer;

@@ -1,7 +1,8 @@
-// The settings file "vexolottery.ini" in the program's folder, and the texts each process
-// reads its values into. Every read and write is one call for one key, made when needed.
+// The settings file "vexolottery.ini" in the program's folder, and the value that holds its
+// texts. Every read and write is one call for one key, made when needed.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -26,19 +27,17 @@ bool WriteSetting(std::string_view section, std::string_view key, std::string_vi
 std::string WriteSettingOrReason(std::string_view section, std::string_view key,
                                  std::string_view value);
 
-// The values as text, one copy per process (the game and the settings dialog each their own).
-extern std::string g_SoundWin;
-extern std::string g_SoundPick;
-extern std::string g_MaxText;
-extern std::string g_MoneyText;
-extern std::string g_Ball1, g_Ball2, g_Ball3, g_Ball4, g_Ball5, g_Ball6;
-extern std::string g_Lucky1, g_Lucky2, g_Lucky3, g_Lucky4, g_Lucky5, g_Lucky6;
-extern std::string g_LuckyGames;
-extern std::string g_AppCurrent, g_AppAlert, g_AppDisplay;
-
-// g_Ball1 ... g_Ball6 and g_Lucky1 ... g_Lucky6 by number (1 to 6).
-std::string& BallText(int number);
-std::string& LuckyText(int rank);
+// The values of the settings file as text, as stored. Each program that reads them owns its
+// own (the game its run's, the settings dialog the one it shows).
+struct SettingsTexts {
+    std::string sound_win;             // [sound] soundWin: "1" plays the sound of a win
+    std::string sound_pick;            // [sound] soundPick: "1" plays the sound of a drawn ball
+    std::string max;                   // [max] max: the highest ball
+    std::string money;                 // [money] money: the pot
+    std::array<std::string, 6> balls;  // [balls] one ... six: the player's numbers
+    std::array<std::string, 6> lucky;  // [lucky] one ... six: the lucky numbers, rank 1 first
+    std::string lucky_games;           // [lucky] games: how many games they come from
+};
 
 // The six key names of the "balls" and "lucky" sections, "one" to "six".
 extern const char* const kNumberKeys[6];

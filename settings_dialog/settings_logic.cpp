@@ -17,30 +17,6 @@ namespace settings_dialog {
 
 namespace {
 
-// The process's settings texts that the dialog reads at loading and writes at Close. They are
-// named only here, so that the rules below do not depend on how the texts are kept.
-std::string& SoundWinText() {
-    return host::g_SoundWin;
-}
-std::string& SoundPickText() {
-    return host::g_SoundPick;
-}
-std::string& MaxText() {
-    return host::g_MaxText;
-}
-std::string& MoneyText() {
-    return host::g_MoneyText;
-}
-std::string& BallText(int number) {
-    return host::BallText(number);
-}
-std::string& LuckyText(int rank) {
-    return host::LuckyText(rank);
-}
-std::string& LuckyGamesText() {
-    return host::g_LuckyGames;
-}
-
 // The pot is capped: "Add $5,000" takes no more once it holds this much.
 constexpr double kPotLimit = 100000;
 constexpr const char* kNewPot = "10000";
@@ -85,16 +61,16 @@ size_t BoxIndex(int index) {
 
 void SettingsLogic::ReadStoredSettings() {
     const std::string path = host::SettingsFilePath();
-    host::ReadSetting("sound", "soundWin", SoundWinText(), path);
-    host::ReadSetting("sound", "soundPick", SoundPickText(), path);
-    host::ReadSetting("max", "max", MaxText(), path);
-    host::ReadSetting("money", "money", MoneyText(), path);
-    for (int i = 1; i <= 6; ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i - 1], BallText(i), path);
+    host::ReadSetting("sound", "soundWin", m_Settings.sound_win, path);
+    host::ReadSetting("sound", "soundPick", m_Settings.sound_pick, path);
+    host::ReadSetting("max", "max", m_Settings.max, path);
+    host::ReadSetting("money", "money", m_Settings.money, path);
+    for (size_t i = 0; i < m_Settings.balls.size(); ++i) {
+        host::ReadSetting("balls", host::kNumberKeys[i], m_Settings.balls[i], path);
     }
-    host::ReadSetting("lucky", "games", LuckyGamesText(), path);
-    for (int i = 1; i <= 6; ++i) {
-        host::ReadSetting("lucky", host::kNumberKeys[i - 1], LuckyText(i), path);
+    host::ReadSetting("lucky", "games", m_Settings.lucky_games, path);
+    for (size_t i = 0; i < m_Settings.lucky.size(); ++i) {
+        host::ReadSetting("lucky", host::kNumberKeys[i], m_Settings.lucky[i], path);
     }
 }
 
@@ -102,19 +78,19 @@ void SettingsLogic::Form_Load() {
     m_TopBall = 59;
     ReadStoredSettings();
     // A stored ball that is no number ticks nothing; the others still count.
-    for (int i = 1; i <= 6; ++i) {
+    for (const std::string& ball : m_Settings.balls) {
         try {
-            CheckBall(BallText(i));
+            CheckBall(ball);
         } catch (const vb::RuntimeError&) {
         }
     }
-    m_SoundPick = SwitchOn(SoundPickText());
-    m_SoundWin = SwitchOn(SoundWinText());
+    m_SoundPick = SwitchOn(m_Settings.sound_pick);
+    m_SoundWin = SwitchOn(m_Settings.sound_win);
 
     // A highest ball that is no number or names no entry of the list (a stored 60 neither) falls
     // back to 59, and the pot starts anew.
     try {
-        const int position = m_TopBall - vb::CInt(vb::CDbl(MaxText()));
+        const int position = m_TopBall - vb::CInt(vb::CDbl(m_Settings.max));
         if (position < 0 || position >= kListEntries) {
             throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
         }
@@ -138,7 +114,7 @@ void SettingsLogic::ComboMax_Click(int position) {
         throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
     }
     m_ListPosition = position;
-    MaxText() = vb::CStr(HighestBallAt(position));
+    m_Settings.max = vb::CStr(HighestBallAt(position));
     for (int i = 0; i < kBallBoxes; ++i) {
         if (!BallShown(i)) {
             m_Ticked[static_cast<size_t>(i)] = false;
@@ -147,7 +123,7 @@ void SettingsLogic::ComboMax_Click(int position) {
 }
 
 void SettingsLogic::StartPotAnew() {
-    MoneyText() = kNewPot;
+    m_Settings.money = kNewPot;
 }
 
 void SettingsLogic::Command1_Click() {
@@ -158,7 +134,7 @@ void SettingsLogic::CommandAddMoney_Click() {
     // A pot that is no number (the file had none) counts as empty: adding starts it at 5,000.
     double pot = 0;
     try {
-        pot = vb::CDbl(MoneyText());
+        pot = vb::CDbl(m_Settings.money);
     } catch (const vb::RuntimeError&) {
         pot = 0;
     }
@@ -167,7 +143,7 @@ void SettingsLogic::CommandAddMoney_Click() {
              platform::MB_OK);
         return;
     }
-    MoneyText() = NumberText(pot + 5000);
+    m_Settings.money = NumberText(pot + 5000);
 }
 
 void SettingsLogic::CmdWebsite_Click() {
@@ -189,8 +165,8 @@ bool SettingsLogic::CmdClose_Click() {
         Tell("Please select only 6 balls", platform::MB_OK);
         return false;
     }
-    SoundPickText() = m_SoundPick ? "1" : "0";
-    SoundWinText() = m_SoundWin ? "1" : "0";
+    m_Settings.sound_pick = m_SoundPick ? "1" : "0";
+    m_Settings.sound_win = m_SoundWin ? "1" : "0";
     struct Value {
         const char* section;
         const char* key;
@@ -200,10 +176,10 @@ bool SettingsLogic::CmdClose_Click() {
     for (size_t i = 0; i < 6; ++i) {
         values.push_back({"balls", host::kNumberKeys[i], vb::CStr(balls[i])});
     }
-    values.push_back({"sound", "soundPick", SoundPickText()});
-    values.push_back({"sound", "soundWin", SoundWinText()});
-    values.push_back({"max", "max", MaxText()});
-    values.push_back({"money", "money", MoneyText()});
+    values.push_back({"sound", "soundPick", m_Settings.sound_pick});
+    values.push_back({"sound", "soundWin", m_Settings.sound_win});
+    values.push_back({"max", "max", m_Settings.max});
+    values.push_back({"money", "money", m_Settings.money});
     // A write that fails (a full disk, a settings file that is a folder) is told to the user and
     // the dialog stays open with its state, so that nothing chosen is lost without a word.
     for (const Value& value : values) {
@@ -234,19 +210,19 @@ bool SettingsLogic::BallShown(int index) const {
 }
 
 const std::string& SettingsLogic::PotText() const {
-    return MoneyText();
+    return m_Settings.money;
 }
 
 std::string SettingsLogic::LuckyCaption() const {
-    std::string caption = LuckyText(1);
-    for (int rank = 2; rank <= 6; ++rank) {
-        caption += " - " + LuckyText(rank);
+    std::string caption = m_Settings.lucky[0];
+    for (size_t rank = 1; rank < m_Settings.lucky.size(); ++rank) {
+        caption += " - " + m_Settings.lucky[rank];
     }
     return caption;
 }
 
 std::string SettingsLogic::GamesCaption() const {
-    return "from " + LuckyGamesText() + " games";
+    return "from " + m_Settings.lucky_games + " games";
 }
 
 }  // namespace settings_dialog

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/settings_file.h"
+
 namespace settings_dialog {
 
 // Balls 1 to 59, each with a box; the box of ball n has the index n - 1.
@@ -59,6 +61,8 @@ class SettingsLogic {
     // "07 - 12 - 45 - 03 - 59 - 21" and "from 1234 games": the last run's lucky numbers.
     std::string LuckyCaption() const;
     std::string GamesCaption() const;
+    // The settings as the dialog read them and will write them.
+    const host::SettingsTexts& settings() const { return m_Settings; }
 
   private:
     void ReadStoredSettings();
@@ -70,6 +74,7 @@ class SettingsLogic {
     std::array<bool, kBallBoxes> m_Ticked{};
     bool m_SoundPick = false;
     bool m_SoundWin = false;
+    host::SettingsTexts m_Settings;
 };
 
 }  // namespace settings_dialog

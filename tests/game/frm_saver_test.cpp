@@ -53,32 +53,33 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
             state_since = fake.GetTickCount();
         }
         if (state == gsShowResult && previous == gsRankLucky) {
-            const auto& drawn = saver.rules().m_Drawn;
+            const auto& drawn = saver.rules().Drawn();
             ASSERT_EQ(drawn.size(), 7u);
             std::set<int16_t> numbers(drawn.begin() + 1, drawn.end());
             EXPECT_EQ(numbers.size(), 6u) << "six different numbers";
-            const auto& chosen = saver.rules().m_Chosen;
+            const auto& chosen = saver.rules().Chosen();
             for (size_t k = 1; k <= 6; ++k) {
-                const gfx::cSprite& ball = saver.Ball(drawn[k]);
+                const gfx::cSprite& ball = saver.scene().Ball(drawn[k]);
                 EXPECT_EQ(ball.X(), mx + layout::kTrayX[k - 1]) << "slot " << k;
                 EXPECT_EQ(ball.Y(), my + layout::kTrayY[k - 1]) << "slot " << k;
                 EXPECT_FALSE(ball.Active());
                 const bool match = std::count(chosen.begin() + 1, chosen.end(), drawn[k]) > 0;
-                const gfx::cSprite& highlight = saver.HighlightSprite(static_cast<int>(k));
+                const gfx::cSprite& highlight =
+                    saver.scene().Sprite(game::Part::kHighlight, static_cast<int>(k));
                 EXPECT_EQ(highlight.X() == mx + layout::kTrayX[k - 1] - 5, match) << "slot " << k;
                 EXPECT_EQ(highlight.X() == -highlight.Width(), !match) << "slot " << k;
             }
             ++games_checked;
         }
         if (state == gsPayPrize) {
-            last_matches = saver.rules().Matches;
+            last_matches = saver.rules().Matches();
             ++wins;
         }
         if (state == gsNewGame) {
             last_matches = 0;
         }
         for (int m = 1; m <= 6; ++m) {
-            if (saver.PrizeSprite(m, 1).Active() && m != last_matches) {
+            if (saver.scene().Prize(m, 1).Active() && m != last_matches) {
                 prize_seen_without_win = true;
             }
         }
@@ -114,16 +115,16 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
 TEST_F(GameTest, AKeyPressSavesTheStatistics) {
     RunFor(200);
     EXPECT_TRUE(fake.ProcessEnding());
-    EXPECT_EQ(program.Setting("money", "money"), std::to_string(saver.rules().m_Money));
+    EXPECT_EQ(program.Setting("money", "money"), std::to_string(saver.rules().Money()));
     const std::string file = testing_support::ReadWholeFile(program.folder.File("vexolottery.ini"));
-    EXPECT_NE(file.find("money= " + std::to_string(saver.rules().m_Money) + "\n"),
+    EXPECT_NE(file.find("money= " + std::to_string(saver.rules().Money()) + "\n"),
               std::string::npos)
         << "the pot is written with a leading blank";
-    EXPECT_EQ(program.Setting("lucky", "games"), std::to_string(saver.rules().m_Games));
+    EXPECT_EQ(program.Setting("lucky", "games"), std::to_string(saver.rules().Games()));
     for (const char* key : {"one", "two", "three", "four", "five", "six"}) {
         EXPECT_EQ(program.Setting("lucky", key).size(), 2u) << key;
     }
-    EXPECT_EQ(program.Setting("lucky", "one"), host::g_Lucky1);
+    EXPECT_EQ(program.Setting("lucky", "one"), saver.rules().Lucky()[0]);
     EXPECT_FALSE(fake.game_window()->shown) << "the window went with the run";
 }
 
@@ -134,15 +135,15 @@ TEST_F(GameTest, AnEmptyPotShowsTheLitGameOverSignAndTheDrumKeepsMoving) {
     int32_t first_frame_cell = -1;
     RunFor(60, [&] {
         if (first_frame_cell < 0) {
-            first_frame_cell = saver.GameOverSign().Cell();
+            first_frame_cell = saver.scene().Sprite(game::Part::kSign, 2).Cell();
         }
-        ball_x.push_back(saver.Ball(3).X());
-        ball_drawn = ball_drawn || saver.rules().m_Drawn.size() > 1;
+        ball_x.push_back(saver.scene().Ball(3).X());
+        ball_drawn = ball_drawn || saver.rules().Drawn().size() > 1;
         EXPECT_EQ(saver.state(), gsGameOver);
     });
     EXPECT_EQ(first_frame_cell, 2);
     EXPECT_FALSE(ball_drawn);
-    EXPECT_EQ(saver.rules().m_Games, 0);
+    EXPECT_EQ(saver.rules().Games(), 0);
     std::sort(ball_x.begin(), ball_x.end());
     EXPECT_GT(std::unique(ball_x.begin(), ball_x.end()) - ball_x.begin(), 20) << "drum moves";
     EXPECT_EQ(program.Setting("money", "money"), "0");
@@ -173,7 +174,7 @@ TEST_F(GameTest, BeforeAnyGameHasFinishedTheLuckyNumbersAreSavedEmpty) {
             }
         };
         form.Load();
-        EXPECT_EQ(form.rules().m_Drawn.size(), c.drawn + 1) << c.what;
+        EXPECT_EQ(form.rules().Drawn().size(), c.drawn + 1) << c.what;
         EXPECT_EQ(program.Setting("lucky", "games"), c.games) << c.what;
         const std::string saved =
             testing_support::ReadWholeFile(program.folder.File("vexolottery.ini"));
@@ -189,10 +190,13 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
     size_t drawn_before = 1;
     int picks_seen = 0, wins_seen = 0;
     RunFor(160, [&] {
-        const size_t drawn = saver.rules().m_Drawn.size();
+        const size_t drawn = saver.rules().Drawn().size();
         picks_seen += drawn > drawn_before ? 1 : 0;
         drawn_before = drawn;
-        wins_seen += saver.state() == gsRankLucky && saver.WinSign().Cell() == 2 ? 1 : 0;
+        wins_seen +=
+            saver.state() == gsRankLucky && saver.scene().Sprite(game::Part::kSign, 1).Cell() == 2
+                ? 1
+                : 0;
     });
     const std::string data = program.folder.path() + "/vexosoftware/lottery/";
     const auto pick_sounds = std::count(fake.calls().begin(), fake.calls().end(),

@@ -109,12 +109,6 @@ class GameTest : public ::testing::Test {
         host::g_UsePassword = 0;
         host::g_HasSound = true;
         host::g_SoundOn = false;
-        game::g_PlayWinSound = false;
-        game::g_PlayPickSound = false;
-        game::g_MoveCount = 0;
-        for (int rank = 1; rank <= 6; ++rank) {
-            host::LuckyText(rank).clear();
-        }
     }
 
     // Runs the saver until `seconds` of virtual time have passed, calling `each_frame` once a

@@ -2,7 +2,10 @@
 // displays, and the mouse moves that end a run.
 #include <gtest/gtest.h>
 
+#include "game/display_routines.h"
 #include "game/frm_saver.h"
+#include "game/motion.h"
+#include "game/scene.h"
 #include "game/scene_layout.h"
 #include "tests/game/game_fixture.h"
 
@@ -21,29 +24,16 @@ struct TestSprite {
         sprite.Create(nullptr);
     }
     std::shared_ptr<gfx::cSpriteBitmaps> sheet = std::make_shared<gfx::cSpriteBitmaps>();
-    gfx::cSprite sprite;
+    gfx::cSprite sprite{-1024, -768};
 };
-
-TEST(GameProcedures, WaitTicksEndsAPauseOnceTheDelayIsPassed) {
-    int16_t delay = 4;
-    GameState state = gsWaitPick;
-    int16_t ticks = 4;
-    EXPECT_FALSE(frmSaver::WaitTicks(ticks, delay, state, gsPickBall));
-    EXPECT_EQ(state, gsWaitPick);
-    EXPECT_EQ(ticks, 4);
-    ticks = 5;
-    EXPECT_TRUE(frmSaver::WaitTicks(ticks, delay, state, gsPickBall));
-    EXPECT_EQ(state, gsPickBall);
-    EXPECT_EQ(ticks, 1);
-}
 
 TEST(GameProcedures, AnimateCellStepsEveryDelayPlusOneCalls) {
     TestSprite s;
     s.sprite.Cell(1);
-    int16_t delay = 7, count = 1;
+    AnimStep anim{7, 1};
     std::vector<int32_t> cells;
     for (int call = 1; call <= 17; ++call) {
-        frmSaver::AnimateCell(s.sprite, delay, count, 20, false);
+        AnimateCell(s.sprite, anim, 20, false);
         cells.push_back(s.sprite.Cell());
     }
     EXPECT_EQ(cells[6], 1);   // 7th call
@@ -53,8 +43,8 @@ TEST(GameProcedures, AnimateCellStepsEveryDelayPlusOneCalls) {
     // Wrapping: from the last cell back to 1; without wrap it goes on rising.
     for (bool wrap : {true, false}) {
         s.sprite.Cell(20);
-        int16_t d = 0, c = 1;
-        frmSaver::AnimateCell(s.sprite, d, c, 20, wrap);
+        AnimStep quick{0, 1};
+        AnimateCell(s.sprite, quick, 20, wrap);
         EXPECT_EQ(s.sprite.Cell(), wrap ? 1 : 21);
     }
 }
@@ -70,20 +60,21 @@ TEST(GameProcedures, CollisionAndDrumTestsRoundTheDistance) {
                    {0, 38, true},
                    {27, 27, true},
                    {28, 28, false}}) {
-        EXPECT_EQ(frmSaver::BallsCollide(100, 100, 100 + c.dx, 100 + c.dy, 19, 19), c.collide)
+        EXPECT_EQ(BallsCollide(100, 100, 100 + c.dx, 100 + c.dy, 19, 19), c.collide)
             << c.dx << "," << c.dy;
     }
     // Outside the drum: a centre more than 190 px from the drum's centre.
-    EXPECT_FALSE(frmSaver::OutsideDrum(500, 300, 310, 300, 19, 228));
-    EXPECT_TRUE(frmSaver::OutsideDrum(501, 300, 310, 300, 19, 228));
-    EXPECT_FALSE(frmSaver::OutsideDrum(310 + 134, 300 + 134, 310, 300, 19, 228));  // 189.5 -> 190
+    EXPECT_FALSE(OutsideDrum(500, 300, 310, 300, 19, 228));
+    EXPECT_TRUE(OutsideDrum(501, 300, 310, 300, 19, 228));
+    EXPECT_FALSE(OutsideDrum(310 + 134, 300 + 134, 310, 300, 19, 228));  // 189.5 -> 190
 }
 
-TEST_F(GameTest, BouncesNeverLeaveABallStillAndFollowTheirFlags) {
+TEST(GameProcedures, BouncesNeverLeaveABallStillAndFollowTheirFlags) {
     TestSprite s;
+    Randomizer random = Randomizer::Seeded(20261212);
     for (int i = 0; i < 300; ++i) {
         const bool right = i % 2 == 0, down = i % 3 == 0;
-        saver.BounceSprite(s.sprite, right, down);
+        BounceSprite(s.sprite, right, down, random);
         const int32_t x = s.sprite.XDir(), y = s.sprite.YDir();
         EXPECT_EQ(x > 0, right);
         EXPECT_EQ(y > 0, down);
@@ -108,54 +99,59 @@ TEST(GameProcedures, DigitDisplays) {
                    {1234, 5, 0, 1},
                    {12345678, 7, 3, 3},
                    {99999, 5, 10, 10}}) {
-        frmSaver::ShowCounterDigit(s.sprite, c.position, c.value);
+        ShowCounterDigit(s.sprite, c.position, c.value);
         EXPECT_EQ(s.sprite.Cell(), c.counter_cell) << c.value << " @" << c.position;
-        frmSaver::ShowMoneyDigit(s.sprite, c.position, c.value);
+        ShowMoneyDigit(s.sprite, c.position, c.value);
         EXPECT_EQ(s.sprite.Cell(), c.money_cell) << c.value << " @" << c.position;
     }
 }
 
 TEST(GameProcedures, CentreAndHide) {
     TestSprite ball(39, 39), box(40, 40);
-    frmSaver::CentreSprite(ball.sprite, 800, 600);
+    CentreSprite(ball.sprite, 800, 600);
     EXPECT_EQ(ball.sprite.X(), 380);
     EXPECT_EQ(ball.sprite.Y(), 280);
-    frmSaver::HideSprite(box.sprite);
+    HideSprite(box.sprite);
     EXPECT_EQ(box.sprite.X(), -40);
     EXPECT_EQ(box.sprite.Y(), -40);
 }
 
+// The game's scene built from its rows over the test pictures, on a 1024 x 768 back buffer.
 class LoadedGameTest : public GameTest {
   protected:
-    // Sets the scene up and stops at the first frame.
     void SetUp() override {
-        fake.on_events = [this] { fake.EndProcess(); };
-        saver.Load();
-        fake.ResetEnding();
-        fake.on_events = nullptr;
-        fake.ClearCalls();
+        back.CreateAtSize(1024, 768);
+        scene.Build(GameSceneRows(59), host::DataFolder(), 1024, 768,
+                    {"7", "12", "19", "28", "34", "45"}, random, *back.hDC());
     }
+    // One step of drum ball n, as the frame loop makes it.
+    void StepBall(int n) { StepDrumBall(scene, n, scene.drum(), 59, random, *back.hDC()); }
+    const gfx::cSprite& Machine() const { return scene.Sprite(Part::kMachine, 1); }
+
+    gfx::cBitmap back;
+    Randomizer random = Randomizer::Seeded(20261212);
+    Scene scene;
 };
 
 TEST_F(LoadedGameTest, TheMachineIsCentredAndTheDrumBoxFollowsIt) {
-    EXPECT_EQ(saver.Machine().X(), 182);  // (1024 - 660) / 2
-    EXPECT_EQ(saver.Machine().Y(), 74);   // (768 - 620) / 2
-    EXPECT_EQ(saver.DrumLeft(), 182 + 144);
-    EXPECT_EQ(saver.DrumBottom(), 74 + 458);
+    EXPECT_EQ(Machine().X(), 182);  // (1024 - 660) / 2
+    EXPECT_EQ(Machine().Y(), 74);   // (768 - 620) / 2
+    EXPECT_EQ(scene.drum().left, 182 + 144);
+    EXPECT_EQ(scene.drum().bottom, 74 + 458);
     for (int n = 26; n <= 59; ++n) {
-        EXPECT_FALSE(saver.Ball(n).Active()) << n;
-        EXPECT_EQ(saver.Ball(n).X(), -38) << n;
+        EXPECT_FALSE(scene.Ball(n).Active()) << n;
+        EXPECT_EQ(scene.Ball(n).X(), -38) << n;
     }
 }
 
 TEST_F(LoadedGameTest, ABallTurnsAtTheBoxOnlyOutsideTheCircle) {
-    gfx::cSprite& ball = const_cast<gfx::cSprite&>(saver.Ball(1));
-    const int32_t cx = saver.Machine().X() + layout::kDrumCentreX;
-    const int32_t cy = saver.Machine().Y() + layout::kDrumCentreY;
+    gfx::cSprite& ball = scene.Ball(1);
+    const int32_t cx = Machine().X() + layout::kDrumCentreX;
+    const int32_t cy = Machine().Y() + layout::kDrumCentreY;
     // Park the other drum balls far from ball 1 so that no collision interferes.
     for (int n = 2; n <= 25; ++n) {
-        const_cast<gfx::cSprite&>(saver.Ball(n)).X(cx - 150);
-        const_cast<gfx::cSprite&>(saver.Ball(n)).Y(cy);
+        scene.Ball(n).X(cx - 150);
+        scene.Ball(n).Y(cy);
     }
     struct Case {
         const char* what;
@@ -177,7 +173,7 @@ TEST_F(LoadedGameTest, ABallTurnsAtTheBoxOnlyOutsideTheCircle) {
         ball.Y(cy + c.centre_dy - layout::kBallRadius - c.ydir);
         ball.XDir(c.xdir);
         ball.YDir(c.ydir);
-        saver.DrumBallStep(1);
+        StepBall(1);
         EXPECT_EQ(ball.XDir(), c.xdir_after) << c.what;
         EXPECT_EQ(ball.YDir(), c.ydir_after) << c.what;
     }
@@ -188,9 +184,9 @@ TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
     // 2 and 3 touch it there when the case says so, every other ball is far away. The draws
     // are chosen: first the gate (a number from 1 to 59; the pass runs above 53), then one
     // speed row per bounce (row 5 is 5, 6 and row 9 is 8, 2, each doubled).
-    gfx::cSprite& ball = const_cast<gfx::cSprite&>(saver.Ball(1));
-    const int32_t px = saver.Machine().X() + layout::kDrumCentreX - layout::kBallRadius;
-    const int32_t py = saver.Machine().Y() + layout::kDrumCentreY - layout::kBallRadius;
+    gfx::cSprite& ball = scene.Ball(1);
+    const int32_t px = Machine().X() + layout::kDrumCentreX - layout::kBallRadius;
+    const int32_t py = Machine().Y() + layout::kDrumCentreY - layout::kBallRadius;
     auto gate = [](int v) { return (static_cast<float>(v) - 0.5f) / 59.0f; };
     auto row = [](int k) { return (static_cast<float>(k) + 0.5f) / 11.0f; };
     struct Case {
@@ -215,7 +211,7 @@ TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
     };
     for (const Case& c : cases) {
         for (int n = 2; n <= layout::kDrumBalls; ++n) {
-            gfx::cSprite& other = const_cast<gfx::cSprite&>(saver.Ball(n));
+            gfx::cSprite& other = scene.Ball(n);
             const bool touches = (n == 2 && c.touching >= 1) || (n == 3 && c.touching >= 2);
             other.X(touches ? px + (n == 2 ? 30 : 0) : -500);
             other.Y(touches ? py + (n == 3 ? 30 : 0) : -500);
@@ -224,8 +220,8 @@ TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
         ball.Y(py - c.ydir);
         ball.XDir(c.xdir);
         ball.YDir(c.ydir);
-        saver.random().QueueValues({gate(c.gate), row(5), row(9)});
-        saver.DrumBallStep(1);
+        random.QueueValues({gate(c.gate), row(5), row(9)});
+        StepBall(1);
         EXPECT_EQ(ball.X(), px) << c.what;
         EXPECT_EQ(ball.Y(), py) << c.what;
         EXPECT_EQ(ball.XDir(), c.xdir_after) << c.what;
@@ -233,17 +229,20 @@ TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
     }
 }
 
-TEST_F(LoadedGameTest, ChosenNumbersGetALeadingZero) {
+TEST(GameProcedures, ChosenNumbersGetALeadingZero) {
+    TestSprite digits(7, 11);
+    gfx::cBitmap back;
+    back.CreateAtSize(64, 32);
     for (auto [text, after] : {std::pair<std::string, std::string>{"7", "07"},
                                {"07", "007"},
                                {"45", "45"},
                                {"123", "123"}}) {
         std::string number = text;
-        saver.DrawChosenNumber(number, 10, 10, 17, 10);
+        DrawChosenNumber(digits.sprite, *back.hDC(), number, 10, 10, 17, 10);
         EXPECT_EQ(number, after);
     }
     std::string bad = "7.5";
-    EXPECT_THROW(saver.DrawChosenNumber(bad, 10, 10, 17, 10), std::exception);
+    EXPECT_THROW(DrawChosenNumber(digits.sprite, *back.hDC(), bad, 10, 10, 17, 10), std::exception);
 }
 
 TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
@@ -306,7 +305,6 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
     for (const Case& c : cases) {
         game::frmSaver form{game::Randomizer::Seeded(2)};
         host::g_Forms.frmSaver = &form;
-        game::g_MoveCount = 0;
         fake.ResetEnding();
         for (const Move& m : c.moves) {
             fake.SetClock(1000 + m.at);
@@ -314,6 +312,27 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
         }
         EXPECT_EQ(fake.ProcessEnding(), c.ends) << c.what;
     }
+}
+
+TEST_F(GameTest, EachFormCountsItsOwnMoves) {
+    // Four counted moves on one form, then one on the next: the second has counted one move,
+    // not five.
+    game::frmSaver first{game::Randomizer::Seeded(2)};
+    host::g_Forms.frmSaver = &first;
+    const float first_moves[][3] = {
+        {0, 150, 150}, {0, 300, 300}, {0.5, 450, 450}, {1.0, 600, 600}, {1.5, 750, 750}};
+    for (const auto& m : first_moves) {
+        fake.SetClock(1000 + m[0]);
+        first.Form_MouseMove(m[1], m[2]);
+    }
+    ASSERT_FALSE(fake.ProcessEnding());
+    game::frmSaver second{game::Randomizer::Seeded(3)};
+    host::g_Forms.frmSaver = &second;
+    fake.SetClock(1001.6);
+    second.Form_MouseMove(150, 150);
+    fake.SetClock(1001.7);
+    second.Form_MouseMove(300, 300);
+    EXPECT_FALSE(fake.ProcessEnding());
 }
 
 TEST_F(GameTest, TheTimerWrapsItsCountersAboveTenThousand) {

@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "host/settings_file.h"
 #include "lang/runtime_error.h"
 
 namespace {
@@ -17,18 +16,12 @@ using namespace game;
 
 class LotteryRulesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (int rank = 1; rank <= 6; ++rank) {
-            host::LuckyText(rank).clear();
-        }
-    }
-
     // Steps until the state machine reaches `state` (at most `limit` steps).
     void StepUntil(GameState state, int limit = 100) {
-        for (int i = 0; i < limit && rules.m_State != state; ++i) {
+        for (int i = 0; i < limit && rules.State() != state; ++i) {
             rules.StepWithoutPauses();
         }
-        ASSERT_EQ(rules.m_State, state);
+        ASSERT_EQ(rules.State(), state);
     }
 
     Randomizer random = Randomizer::Seeded(2024);
@@ -38,31 +31,31 @@ class LotteryRulesTest : public ::testing::Test {
 TEST_F(LotteryRulesTest, AnEmptyPotEndsPlayBeforeTheFirstGame) {
     rules.SetUp(0, 59, {1, 2, 3, 4, 5, 6});
     rules.StartRun();
-    EXPECT_EQ(rules.m_State, gsGameOver);
+    EXPECT_EQ(rules.State(), gsGameOver);
     for (int i = 0; i < 10; ++i) {
         rules.StepWithoutPauses();
     }
-    EXPECT_EQ(rules.m_State, gsGameOver);
-    EXPECT_EQ(rules.m_Games, 0);
-    EXPECT_EQ(rules.m_Money, 0);
+    EXPECT_EQ(rules.State(), gsGameOver);
+    EXPECT_EQ(rules.Games(), 0);
+    EXPECT_EQ(rules.Money(), 0);
 }
 
 TEST_F(LotteryRulesTest, APotOfOneCountsTwoGames) {
     rules.SetUp(1, 59, {0, 0, 0, 0, 0, 0});  // numbers that never match
     rules.StartRun();
-    EXPECT_EQ(rules.m_State, gsIntro);
+    EXPECT_EQ(rules.State(), gsIntro);
     StepUntil(gsGameOver);
-    EXPECT_EQ(rules.m_Games, 2);
-    EXPECT_EQ(rules.m_Money, 0);
+    EXPECT_EQ(rules.Games(), 2);
+    EXPECT_EQ(rules.Money(), 0);
 }
 
 TEST_F(LotteryRulesTest, OneGameRunsThroughTheStatesInOrder) {
     rules.SetUp(100, 6, {1, 0, 0, 0, 0, 0});  // with six balls every number is drawn
     rules.StartRun();
-    std::vector<GameState> seen{rules.m_State};
+    std::vector<GameState> seen{rules.State()};
     while (std::count(seen.begin(), seen.end(), gsNewGame) < 2) {
         rules.StepWithoutPauses();
-        seen.push_back(rules.m_State);
+        seen.push_back(rules.State());
     }
     std::vector<GameState> expected{gsIntro, gsNewGame};
     for (int ball = 0; ball < 6; ++ball) {
@@ -74,17 +67,17 @@ TEST_F(LotteryRulesTest, OneGameRunsThroughTheStatesInOrder) {
         expected.push_back(s);
     }
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rules.m_Money, 100 - 1 + 1);  // one match pays the ticket back
-    EXPECT_EQ(rules.m_Drawn.size(), 1u);    // the tray was emptied
+    EXPECT_EQ(rules.Money(), 100 - 1 + 1);  // one match pays the ticket back
+    EXPECT_EQ(rules.Drawn().size(), 1u);    // the tray was emptied
 }
 
 TEST_F(LotteryRulesTest, AGameWithoutMatchesGoesStraightToTheRanking) {
     rules.SetUp(100, 59, {0, 0, 0, 0, 0, 0});
     rules.StartRun();
     StepUntil(gsRankLucky);
-    EXPECT_EQ(rules.m_Drawn.size(), 7u);
-    EXPECT_EQ(rules.Matches, 0);
-    EXPECT_EQ(rules.m_Money, 99);
+    EXPECT_EQ(rules.Drawn().size(), 7u);
+    EXPECT_EQ(rules.Matches(), 0);
+    EXPECT_EQ(rules.Money(), 99);
 }
 
 TEST_F(LotteryRulesTest, EveryGameDrawsSixDifferentNumbersInRange) {
@@ -93,8 +86,8 @@ TEST_F(LotteryRulesTest, EveryGameDrawsSixDifferentNumbersInRange) {
     std::vector<int> drawn_total(51, 0);
     for (int game_no = 0; game_no < 3000; ++game_no) {
         StepUntil(gsRankLucky);
-        std::set<int16_t> numbers(rules.m_Drawn.begin() + 1, rules.m_Drawn.end());
-        ASSERT_EQ(rules.m_Drawn.size(), 7u);
+        std::set<int16_t> numbers(rules.Drawn().begin() + 1, rules.Drawn().end());
+        ASSERT_EQ(rules.Drawn().size(), 7u);
         ASSERT_EQ(numbers.size(), 6u);
         ASSERT_GE(*numbers.begin(), 1);
         ASSERT_LE(*numbers.rbegin(), 50);
@@ -103,7 +96,7 @@ TEST_F(LotteryRulesTest, EveryGameDrawsSixDifferentNumbersInRange) {
     // The counts agree with the draws: 6 per game.
     int32_t total = 0;
     for (int n = 1; n <= 50; ++n) {
-        total += rules.m_DrawCounts[static_cast<size_t>(n)];
+        total += rules.DrawCounts()[static_cast<size_t>(n)];
     }
     EXPECT_EQ(total, 6 * 3000);
 }
@@ -112,12 +105,12 @@ TEST_F(LotteryRulesTest, ANumberChosenTwiceCountsTwice) {
     rules.SetUp(100, 6, {5, 5, 1, 0, 7, 0});  // all six of 1..6 are drawn: 5, 5 and 1 match
     rules.StartRun();
     StepUntil(gsMarkMatches);
-    EXPECT_EQ(rules.Matches, 3);
+    EXPECT_EQ(rules.Matches(), 3);
     StepUntil(gsRankLucky);
-    EXPECT_EQ(rules.m_Money, 100 - 1 + 50);
+    EXPECT_EQ(rules.Money(), 100 - 1 + 50);
 }
 
-TEST_F(LotteryRulesTest, PrizesAndThePotCap) {
+TEST(LotteryRules, PrizesAndThePotCap) {
     struct Case {
         int32_t pot;
         int16_t matches;
@@ -133,63 +126,55 @@ TEST_F(LotteryRulesTest, PrizesAndThePotCap) {
                    {9999998, 1, 9999999},
                    {9999999, 1, 50000},
                    {20000000, 1, 50000}}) {
-        rules.m_Money = c.pot;
-        rules.Matches = c.matches;
-        rules.PayPrize();
-        EXPECT_EQ(rules.m_Money, c.after) << c.pot << " + prize for " << c.matches;
-        EXPECT_EQ(rules.m_State, gsRankLucky);
+        EXPECT_EQ(PotAfterPrize(c.pot, c.matches), c.after)
+            << c.pot << " + prize for " << c.matches;
     }
-}
-
-TEST_F(LotteryRulesTest, APrizeBeyondTheLongRangeIsARunTimeError) {
-    rules.m_Money = 2147000000;
-    rules.Matches = 6;
-    EXPECT_THROW(rules.PayPrize(), vb::RuntimeError);
+    // A prize beyond the 32-bit range is a run-time error.
+    EXPECT_THROW(PotAfterPrize(2147000000, 6), vb::RuntimeError);
 }
 
 TEST_F(LotteryRulesTest, AnOversizedPotFromTheFileStaysUntilTheFirstPrize) {
     rules.SetUp(20000000, 59, {0, 0, 0, 0, 0, 0});
     rules.StartRun();
     StepUntil(gsShowResult);
-    EXPECT_EQ(rules.m_Money, 19999999);
+    EXPECT_EQ(rules.Money(), 19999999);
 }
 
-TEST_F(LotteryRulesTest, TheGamesCounterWrapsToZero) {
-    rules.SetUp(10, 59, {});
-    rules.m_Games = 99999;
-    EXPECT_TRUE(rules.NewGame());
-    EXPECT_EQ(rules.m_Games, 0);
-    EXPECT_EQ(rules.m_Money, 9);
+TEST(LotteryRules, TheGamesCounterWrapsToZero) {
+    EXPECT_EQ(CountGame(0), 1);
+    EXPECT_EQ(CountGame(99998), 99999);
+    EXPECT_EQ(CountGame(99999), 0);
 }
 
 TEST_F(LotteryRulesTest, AfterTheFirstGameTheLuckyNumbersAreTheDrawHighestFirst) {
     rules.SetUp(100, 59, {0, 0, 0, 0, 0, 0});
     rules.StartRun();
     StepUntil(gsRankLucky);
-    std::vector<int16_t> drawn(rules.m_Drawn.begin() + 1, rules.m_Drawn.end());
+    std::vector<int16_t> drawn(rules.Drawn().begin() + 1, rules.Drawn().end());
     std::sort(drawn.rbegin(), drawn.rend());
     rules.StepWithoutPauses();
     for (int rank = 1; rank <= 6; ++rank) {
         int16_t n = drawn[static_cast<size_t>(rank - 1)];
         std::string text = (n < 10 ? "0" : "") + std::to_string(n);
-        EXPECT_EQ(host::LuckyText(rank), text) << "rank " << rank;
+        EXPECT_EQ(rules.Lucky()[static_cast<size_t>(rank - 1)], text) << "rank " << rank;
     }
 }
 
-TEST_F(LotteryRulesTest, TheRankingPutsFrequentNumbersFirstAndHigherNumbersAmongEquals) {
-    rules.SetUp(100, 59, {});
-    rules.m_DrawCounts[3] = 12;
-    rules.m_DrawCounts[50] = 3;
-    rules.m_DrawCounts[7] = 3;
-    rules.m_DrawCounts[9] = 1;
-    rules.m_DrawCounts[59] = 1;
-    rules.RankLucky();
-    const char* expected[] = {"03", "50", "07", "59", "09", "58"};
-    for (int rank = 1; rank <= 6; ++rank) {
-        EXPECT_EQ(host::LuckyText(rank), expected[rank - 1]) << "rank " << rank;
-    }
-    EXPECT_EQ(rules.m_LuckyList[0].Text(), "");
-    EXPECT_EQ(rules.m_LuckyList.back().Text(), "12.03");
+TEST(LotteryRules, TheRankingPutsFrequentNumbersFirstAndHigherNumbersAmongEquals) {
+    std::vector<int32_t> counts(60, 0);
+    counts[3] = 12;
+    counts[50] = 3;
+    counts[7] = 3;
+    counts[9] = 1;
+    counts[59] = 1;
+    std::vector<LuckyKey> list;
+    const LuckyTexts texts = RankLuckyNumbers(counts, list);
+    EXPECT_EQ(texts, (LuckyTexts{"03", "50", "07", "59", "09", "58"}));
+    EXPECT_EQ(list[0].Text(), "");
+    EXPECT_EQ(list.back().Text(), "12.03");
+    // Four numbers (and the empty key) leave no sixth rank.
+    std::vector<int32_t> four(5, 0);
+    EXPECT_THROW(RankLuckyNumbers(four, list), vb::RuntimeError);
 }
 
 TEST(LuckyKeys, TextAndDecimalOrder) {

@@ -95,12 +95,15 @@ TEST_F(GameTest, AfterEveryFrameTheScreenShowsTheBackBuffer) {
                                         std::to_string(form.state());
                 }
             }
-            const auto& drawn = form.rules().m_Drawn;
+            const auto& drawn = form.rules().Drawn();
             high_balls += drawn.size() > 1 && drawn.back() > layout::kDrumBalls ? 1 : 0;
             clearings += form.state() == gsClearTray ? 1 : 0;
-            wins += form.state() == gsRankLucky && form.WinSign().Cell() == 2 ? 1 : 0;
+            wins +=
+                form.state() == gsRankLucky && form.scene().Sprite(game::Part::kSign, 1).Cell() == 2
+                    ? 1
+                    : 0;
             game_over_frames += form.state() == gsGameOver ? 1 : 0;
-            if (form.rules().m_Games > c.games || game_over_frames > 300) {
+            if (form.rules().Games() > c.games || game_over_frames > 300) {
                 form.Form_KeyDown();
             }
         };
@@ -126,14 +129,14 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
             return;
         }
         ++pauses_checked;
-        ASSERT_EQ(saver.rules().m_Drawn.size(), 1u);
+        ASSERT_EQ(saver.rules().Drawn().size(), 1u);
         for (int k = 1; k <= 6; ++k) {
-            const gfx::cSprite& highlight = saver.HighlightSprite(k);
+            const gfx::cSprite& highlight = saver.scene().Sprite(game::Part::kHighlight, k);
             ASSERT_EQ(highlight.X(), -highlight.Width()) << "highlight " << k;
             ASSERT_EQ(highlight.Y(), -highlight.Height()) << "highlight " << k;
         }
         for (int n = 1; n <= 59; ++n) {
-            const gfx::cSprite& ball = saver.Ball(n);
+            const gfx::cSprite& ball = saver.scene().Ball(n);
             if (n <= layout::kDrumBalls) {
                 ASSERT_TRUE(ball.Active()) << "ball " << n << " back in the drum";
             } else {
@@ -143,7 +146,7 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
             }
         }
     });
-    EXPECT_GT(saver.rules().m_Games, 20);
+    EXPECT_GT(saver.rules().Games(), 20);
     EXPECT_GT(pauses_checked, 20);
 }
 
@@ -163,10 +166,10 @@ TEST_F(GameTest, TheMachineIsCentredWithHalvesRoundedToEven) {
         fake.ResetEnding();
         fake.on_events = [&] { fake.EndProcess(); };
         form.Load();
-        EXPECT_EQ(form.Machine().X(), c.mx) << c.width;
-        EXPECT_EQ(form.Machine().Y(), c.my) << c.height;
-        EXPECT_EQ(form.DrumLeft(), c.mx + 144);
-        EXPECT_EQ(form.DrumBottom(), c.my + 458);
+        EXPECT_EQ(form.scene().Sprite(game::Part::kMachine, 1).X(), c.mx) << c.width;
+        EXPECT_EQ(form.scene().Sprite(game::Part::kMachine, 1).Y(), c.my) << c.height;
+        EXPECT_EQ(form.scene().drum().left, c.mx + 144);
+        EXPECT_EQ(form.scene().drum().bottom, c.my + 458);
         // The picture itself stands there: its top row starts after its 3 green corner pixels.
         const platform::FakeGameWindow& window = *fake.game_window();
         EXPECT_EQ(ScreenPixel(window, c.mx + 3, c.my), 0x803040u) << c.width;
@@ -195,7 +198,7 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
         if (paid_frame < 0) {
             saver.TimerDisplay_Timer();
             if (saver.state() == gsPayPrize) {  // the prize is paid in the next frame
-                matches = saver.rules().Matches;
+                matches = saver.rules().Matches();
                 right_before = ScreenArea(window, right_path[0], y, right_path[1], y + h);
                 left_before = ScreenArea(window, left_path[0], y, left_path[1], y + h);
                 paid_frame = saver.frames() + 1;
@@ -210,8 +213,8 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
             return;
         }
         const int32_t f = static_cast<int32_t>(saver.frames() - paid_frame + 1);
-        const gfx::cSprite& one = saver.PrizeSprite(matches, 1);
-        const gfx::cSprite& two = saver.PrizeSprite(matches, 2);
+        const gfx::cSprite& one = saver.scene().Prize(matches, 1);
+        const gfx::cSprite& two = saver.scene().Prize(matches, 2);
         ASSERT_EQ(one.X(), mx + 437 + f) << "frame " << f;
         ASSERT_EQ(two.X(), mx + 175 - w - f) << "frame " << f;
         ASSERT_EQ(one.Y(), y);
@@ -238,8 +241,8 @@ TEST_F(GameTest, TheBannersWaitForTheFirstGameThenLeaveOnePixelAFrame) {
         if (HasFailure()) {
             return;
         }
-        const gfx::cSprite& logo = saver.AppLogo();
-        const gfx::cSprite& odds = saver.Odds();
+        const gfx::cSprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
+        const gfx::cSprite& odds = saver.scene().Sprite(game::Part::kBanner, 2);
         if (!moving && saver.state() == gsIntro) {
             ASSERT_EQ(logo.X(), 0);
             ASSERT_EQ(odds.X(), sw - w);
@@ -285,12 +288,12 @@ TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) 
         if (saver.state() == gsGameOver) {
             if (over_frames++ == 0) {
                 EXPECT_EQ(previous, gsNewGame);
-                EXPECT_EQ(saver.rules().m_Games, 3);
-                EXPECT_EQ(saver.rules().m_Money, 0);
-                lucky_before_end = host::g_Lucky1 + host::g_Lucky6;
+                EXPECT_EQ(saver.rules().Games(), 3);
+                EXPECT_EQ(saver.rules().Money(), 0);
+                lucky_before_end = saver.rules().Lucky()[0] + saver.rules().Lucky()[5];
             }
             // The lit sign (cell 2 of "gameover.bmp", 264 x 46: its right edge at MX + 150).
-            ASSERT_EQ(saver.GameOverSign().Cell(), 2);
+            ASSERT_EQ(saver.scene().Sprite(game::Part::kSign, 2).Cell(), 2);
             ASSERT_EQ(ScreenPixel(*window, mx + 150 - 132 + 5, my + 90 + 5), 0x600001u);
             // The games counter's units show 2 (cell 3 of "numbers.bmp", 14 px a cell) and
             // its tens nothing; the pot's units show 0 (cell 1 of "money.bmp").

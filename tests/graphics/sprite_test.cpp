@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_platform.h"
 #include "tests/graphics/surface_helpers.h"
 
 namespace {
@@ -15,7 +14,6 @@ using graphics_test::TestSurface;
 class SpriteTest : public ::testing::Test {
   protected:
     SpriteTest() {
-        fake.SetScreenSize(640, 480);
         auto picture = std::make_shared<Bitmap>(20, 20, false);
         for (int32_t y = 0; y < 20; ++y) {
             for (int32_t x = 0; x < 20; ++x) {
@@ -29,14 +27,12 @@ class SpriteTest : public ::testing::Test {
     }
 
     std::unique_ptr<cSprite> MakeSprite() {
-        auto sprite = std::make_unique<cSprite>();
+        auto sprite = std::make_unique<cSprite>(-640, -480);
         sprite->SpriteData(sheet);
         sprite->Create(nullptr);
         return sprite;
     }
 
-    platform::FakePlatform fake;
-    platform::ScopedPlatform installed{fake};
     std::shared_ptr<cSpriteBitmaps> sheet;
 };
 

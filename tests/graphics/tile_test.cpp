@@ -29,8 +29,8 @@ class TileTest : public ::testing::Test {
 
     struct Form : RenderObject {
         TestSurface surface{1400, 1000};
-        double ScaleWidth() override { return 1024 * 15; }
-        double ScaleHeight() override { return 768 * 15; }
+        int32_t PixelWidth() override { return 1024; }
+        int32_t PixelHeight() override { return 768; }
         DC* hDC() override { return &surface.dc; }
     };
 

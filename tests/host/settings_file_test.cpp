@@ -63,13 +63,4 @@ TEST(SettingsFile, WritesGoToTheSettingsFileAndKeepOtherLines) {
     EXPECT_EQ(fake.calls().back(), "GetPrivateProfileString(money, money)");
 }
 
-TEST(SettingsFile, NumberedTextsNameTheGlobals) {
-    host::BallText(1) = "5";
-    host::LuckyText(6) = "42";
-    EXPECT_EQ(host::g_Ball1, "5");
-    EXPECT_EQ(host::g_Lucky6, "42");
-    EXPECT_THROW(host::BallText(7), std::exception);
-    EXPECT_THROW(host::LuckyText(0), std::exception);
-}
-
 }  // namespace

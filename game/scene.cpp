@@ -1,0 +1,368 @@
+// The scene's rows, its set-up from them, and the four passes of a frame.
+#include "game/scene.h"
+
+#include <iterator>
+#include <map>
+#include <stdexcept>
+
+#include "game/display_routines.h"
+#include "game/scene_layout.h"
+#include "graphics/c_sprite_bitmaps.h"
+#include "lang/conversions.h"
+#include "lang/runtime_error.h"
+
+namespace game {
+
+// Which sprites of a part a pass takes.
+enum class Take : uint8_t {
+    kNone,
+    kAll,
+    kActive,
+    kTray,         // the drawn balls
+    kTrayStaying,  // the drawn balls, but in the frame that empties the tray not those that go
+                   // back to the drum (they are drum balls again)
+};
+
+namespace {
+
+constexpr gfx::COLORREF kTransparentGreen = gfx::RGB(0, 255, 0);
+
+[[noreturn]] void ThrowSubscript() {
+    throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+}
+
+// When a sprite goes out after it was staged.
+enum class End : uint8_t {
+    kNever,
+    kOnceStaged,  // one-shot: staged once, then left on the screen until lit again
+    kAfterCells,  // after its last cell (20)
+    kOutOfSight,  // once it has moved off the screen
+};
+
+struct PartPasses {
+    Take erase, store, draw, stage;
+    End end;
+};
+
+// How the four passes treat each part, in the order of Part. One-shot sprites are drawn over,
+// never erased; the drum balls store their backgrounds as they move.
+constexpr PartPasses kPasses[] = {
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},        // machine
+    {Take::kActive, Take::kNone, Take::kActive, Take::kActive, End::kNever},  // drum ball
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},        // spare ball
+    {Take::kAll, Take::kAll, Take::kAll, Take::kAll, End::kNever},            // highlight
+    {Take::kTray, Take::kTrayStaying, Take::kTrayStaying, Take::kTrayStaying,
+     End::kNever},                                                                   // tray slot
+    {Take::kNone, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},    // counter
+    {Take::kNone, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},    // money
+    {Take::kNone, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},    // lucky
+    {Take::kActive, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},  // sign
+    {Take::kActive, Take::kActive, Take::kActive, Take::kActive, End::kAfterCells},  // prize
+    {Take::kActive, Take::kActive, Take::kActive, Take::kActive, End::kOutOfSight},  // banner
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},  // chosen digits
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},  // stamp
+};
+static_assert(std::size(kPasses) == static_cast<size_t>(Part::kStamp) + 1);
+
+const PartPasses& PassesOf(Part part) {
+    return kPasses[static_cast<size_t>(part)];
+}
+
+}  // namespace
+
+std::vector<SpriteRow> GameSceneRows(int16_t max_number) {
+    namespace l = layout;
+    std::vector<SpriteRow> rows;
+    rows.push_back({Part::kMachine, 0, "machine.bmp", 1, Place::kScreenCentreEven, 0, 0, 1, false});
+    // Balls 1 to 25 start in the machine, stacked at the screen's centre; the others hidden.
+    // The counter is 16 bits wide: with a highest ball of 32767 its step past the last ball
+    // overflows, which fails the set-up like any other number out of range.
+    for (int16_t n = 1; n <= max_number; n = vb::AddInt(n, 1)) {
+        const bool drum = n <= l::kDrumBalls;
+        rows.push_back({drum ? Part::kDrumBall : Part::kSpareBall, n, std::to_string(n) + ".bmp", 1,
+                        drum ? Place::kScreenCentre : Place::kHidden, 0, 0, 1, drum});
+    }
+    for (int16_t k = 1; k <= 6; ++k) {
+        rows.push_back({Part::kHighlight, k, "highlight.bmp", 1, Place::kHidden, 0, 0, 1, true});
+    }
+    for (int16_t k = 1; k <= 6; ++k) {
+        rows.push_back({Part::kTraySlot, k, "", 1, Place::kNowhere, 0, 0, 0, false});
+    }
+    // The games counter: the units at the right, each further digit to its left.
+    rows.push_back({Part::kCounterDigit, 1, "numbers.bmp", 10, Place::kMachine, l::kCounterUnitsX,
+                    l::kCounterY, 0, true});
+    for (int16_t i = 2; i <= 5; ++i) {
+        rows.push_back(
+            {Part::kCounterDigit, i, "numbers.bmp", 10, Place::kLeftOfPrevious, 0, 0, 0, true});
+    }
+    for (int16_t i = 1; i <= 7; ++i) {
+        rows.push_back({Part::kMoneyDigit, i, "money.bmp", 10, Place::kMachine, l::kMoneyX[i - 1],
+                        l::kMoneyY, 1, true});
+    }
+    // The lucky numbers: odd digits the tens, even ones the units.
+    for (int16_t i = 1; i <= 12; ++i) {
+        rows.push_back({Part::kLuckyDigit, i, "pickedballs.bmp", 10, Place::kMachine,
+                        l::kDigitPairX[(i - 1) / 2] + ((i - 1) % 2) * l::kSmallDigitStep,
+                        l::kLuckyY, 1, true});
+    }
+    // The two signs, unlit.
+    rows.push_back({Part::kSign, 1, "win.bmp", 2, Place::kMachine, l::kWinX, l::kSignY, 1, true});
+    rows.push_back({Part::kSign, 2, "gameover.bmp", 2, Place::kMachineRightEdge, l::kGameOverRight,
+                    l::kSignY, 1, true});
+    // The prize pictures for 1 to 6 matches, one for each side of the pot display, waiting.
+    static const char* const kPrizeFiles[6] = {"1dollar.bmp",     "5dollars.bmp",
+                                               "50dollars.bmp",   "2000dollars.bmp",
+                                               "100kdollars.bmp", "1mildollars.bmp"};
+    for (int16_t side = 1; side <= 2; ++side) {
+        for (const char* file : kPrizeFiles) {
+            rows.push_back({Part::kPrize, side, file, 20,
+                            side == 1 ? Place::kMachine : Place::kMachineRightEdge,
+                            side == 1 ? l::kPrizeRightX : l::kPrizeLeftEdge, l::kPrizeY, 0, false,
+                            side == 1 ? 1 : -1, 0});
+        }
+    }
+    // The banners along the top edge, still until the opening pause is over.
+    rows.push_back(
+        {Part::kBanner, 1, "applogo.bmp", 1, Place::kScreen, 0, l::kBannerY, 1, true, -1, 0});
+    rows.push_back(
+        {Part::kBanner, 2, "odds.bmp", 1, Place::kScreenRightEdge, 0, l::kBannerY, 1, true, 1, 0});
+    rows.push_back(
+        {Part::kChosenDigits, 0, "pickedballs.bmp", 10, Place::kNowhere, 0, 0, 0, false});
+    rows.push_back({Part::kStamp, 0, "logo.bmp", 1, Place::kScreenCorner, 0, 0, 1, false});
+    return rows;
+}
+
+void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_folder, int32_t width,
+                  int32_t height, std::array<std::string, 6> chosen, Randomizer& random,
+                  gfx::DC& back) {
+    m_Entries.clear();
+    m_Entries.reserve(rows.size());
+    m_Ranges = {};
+    m_PrizeAnim[1] = m_PrizeAnim[2] = AnimStep{7, 1};
+    std::map<std::string, std::shared_ptr<gfx::cSpriteBitmaps>> sheets;
+    int32_t machine_x = 0;
+    int32_t machine_y = 0;
+    for (const SpriteRow& row : rows) {
+        Range& range = RangeOf(row.part);
+        if (range.count == 0) {
+            range.first = m_Entries.size();
+        } else if (range.first + range.count != m_Entries.size()) {
+            throw std::logic_error("the rows of one part must follow each other");
+        }
+        ++range.count;
+        Entry& entry = m_Entries.emplace_back(Entry{row.part, row.index, nullptr, AnimStep{1, 1}});
+        if (row.file.empty()) {
+            continue;
+        }
+        std::shared_ptr<gfx::cSpriteBitmaps>& sheet = sheets[row.file];
+        if (!sheet) {
+            // A sheet whose picture does not load stays empty; the set-up goes on.
+            sheet = std::make_shared<gfx::cSpriteBitmaps>();
+            sheet->CreateFromFile(data_folder + row.file, row.cells, 1, "", kTransparentGreen);
+        }
+        // A new sprite's places start one screen size up and left, off the screen.
+        entry.sprite = std::make_unique<gfx::cSprite>(-width, -height);
+        gfx::cSprite& sprite = *entry.sprite;
+        sprite.SpriteData(sheet);
+        sprite.Create(nullptr);
+        sprite.Cell(row.first_cell);
+        sprite.XDir(row.x_dir);
+        sprite.YDir(row.y_dir);
+        if (row.part == Part::kDrumBall) {
+            sprite.XDir(RandomNumber(random, 0, 11));
+            sprite.YDir(RandomNumber(random, 0, 11));
+        }
+        sprite.Active(row.active);
+        switch (row.place) {
+            case Place::kNowhere:
+                break;
+            case Place::kScreenCentreEven:
+                sprite.X(vb::CLng((width - sprite.Width()) / 2.0));
+                sprite.Y(vb::CLng((height - sprite.Height()) / 2.0));
+                break;
+            case Place::kScreenCentre:
+                CentreSprite(sprite, width, height);
+                break;
+            case Place::kHidden:
+                HideSprite(sprite);
+                break;
+            case Place::kMachine:
+                sprite.X(machine_x + row.x);
+                sprite.Y(machine_y + row.y);
+                break;
+            case Place::kMachineRightEdge:
+                sprite.X(machine_x + row.x - sprite.Width());
+                sprite.Y(machine_y + row.y);
+                break;
+            case Place::kLeftOfPrevious: {
+                const gfx::cSprite& previous = *m_Entries[m_Entries.size() - 2].sprite;
+                sprite.X(previous.X() - sprite.Width());
+                sprite.Y(previous.Y());
+                break;
+            }
+            case Place::kScreen:
+                sprite.X(row.x);
+                sprite.Y(row.y);
+                break;
+            case Place::kScreenRightEdge:
+                sprite.X(width - sprite.Width());
+                sprite.Y(row.y);
+                break;
+            case Place::kScreenCorner:
+                sprite.X(width - sprite.Width());
+                sprite.Y(height - sprite.Height());
+                break;
+        }
+        switch (row.part) {
+            case Part::kMachine:
+                machine_x = sprite.X();
+                machine_y = sprite.Y();
+                m_Drum = DrumAt(machine_x, machine_y);
+                sprite.TransparentDraw(back, sprite.X(), sprite.Y(), row.first_cell, false);
+                break;
+            case Part::kStamp:
+                sprite.TransparentDraw(back, sprite.X(), sprite.Y(), row.first_cell, false);
+                break;
+            case Part::kChosenDigits:
+                for (size_t i = 0; i < chosen.size(); ++i) {
+                    const int32_t x = machine_x + layout::kDigitPairX[i];
+                    const int32_t y = machine_y + layout::kChosenY;
+                    DrawChosenNumber(sprite, back, chosen[i], vb::CInt(x), vb::CInt(y),
+                                     vb::CInt(x + layout::kSmallDigitStep), vb::CInt(y));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    const Range& drum = RangeOf(Part::kDrumBall);
+    const Range& spare = RangeOf(Part::kSpareBall);
+    if (spare.count > 0 && spare.first != drum.first + drum.count) {
+        throw std::logic_error("the spare balls must follow the drum balls");
+    }
+}
+
+gfx::cSprite& Scene::Ball(int n) {
+    const Range& drum = RangeOf(Part::kDrumBall);
+    const size_t balls = drum.count + RangeOf(Part::kSpareBall).count;
+    if (n < 1 || static_cast<size_t>(n) > balls) {
+        ThrowSubscript();
+    }
+    return *m_Entries[drum.first + static_cast<size_t>(n) - 1].sprite;
+}
+
+gfx::cSprite& Scene::Sprite(Part part, int n) {
+    const Range& range = RangeOf(part);
+    if (n < 1 || static_cast<size_t>(n) > range.count) {
+        ThrowSubscript();
+    }
+    Entry& entry = m_Entries[range.first + static_cast<size_t>(n) - 1];
+    if (!entry.sprite) {
+        ThrowSubscript();
+    }
+    return *entry.sprite;
+}
+
+gfx::cSprite& Scene::Prize(int matches, int side) {
+    if (matches < 1 || matches > 6 || side < 1 || side > 2) {
+        ThrowSubscript();
+    }
+    return Sprite(Part::kPrize, (side - 1) * 6 + matches);
+}
+
+void Scene::SetActive(Part part, bool active) {
+    const Range& range = RangeOf(part);
+    for (size_t i = range.first; i < range.first + range.count; ++i) {
+        if (m_Entries[i].sprite) {
+            m_Entries[i].sprite->Active(active);
+        }
+    }
+}
+
+AnimStep& Scene::BallAnim(int n) {
+    Ball(n);  // the range check
+    return m_Entries[RangeOf(Part::kDrumBall).first + static_cast<size_t>(n) - 1].anim;
+}
+
+gfx::cSprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
+    gfx::cSprite* sprite = entry.sprite.get();
+    switch (take) {
+        case Take::kNone:
+            return nullptr;
+        case Take::kAll:
+            return sprite;
+        case Take::kActive:
+            return sprite != nullptr && sprite->Active() ? sprite : nullptr;
+        case Take::kTray:
+        case Take::kTrayStaying: {
+            const size_t slot = static_cast<size_t>(entry.index);
+            if (slot >= frame.drawn.size()) {
+                return nullptr;
+            }
+            const int16_t n = frame.drawn[slot];
+            if (take == Take::kTrayStaying && frame.clearing && n <= layout::kDrumBalls) {
+                return nullptr;
+            }
+            return &Ball(n);
+        }
+    }
+    return nullptr;
+}
+
+void Scene::Erase(gfx::DC& back, const FrameView& frame) {
+    for (Entry& entry : m_Entries) {
+        if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).erase, frame)) {
+            sprite->RestoreBackground(back);
+        }
+    }
+}
+
+void Scene::Store(gfx::DC& back, const FrameView& frame) {
+    for (Entry& entry : m_Entries) {
+        // The digits take their cells whether lit or not.
+        if (entry.part == Part::kCounterDigit) {
+            ShowCounterDigit(*entry.sprite, entry.index, frame.games);
+        } else if (entry.part == Part::kMoneyDigit) {
+            ShowMoneyDigit(*entry.sprite, entry.index, frame.money);
+        }
+        gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).store, frame);
+        if (sprite == nullptr) {
+            continue;
+        }
+        if (entry.part == Part::kPrize) {
+            sprite->IncrementPosition();
+            AnimateCell(*sprite, m_PrizeAnim[static_cast<size_t>(entry.index)], 20, false);
+        } else if (entry.part == Part::kBanner && frame.banners_moving) {
+            sprite->IncrementPosition();
+        }
+        sprite->StoreBackground(back, sprite->X(), sprite->Y());
+    }
+}
+
+void Scene::Draw(gfx::DC& back, const FrameView& frame) {
+    for (Entry& entry : m_Entries) {
+        if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
+            sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
+        }
+    }
+}
+
+void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
+    for (Entry& entry : m_Entries) {
+        const PartPasses& passes = PassesOf(entry.part);
+        gfx::cSprite* sprite = Taken(entry, passes.stage, frame);
+        if (sprite == nullptr) {
+            continue;
+        }
+        sprite->StageToScreen(screen, back);
+        const bool ends = passes.end == End::kOnceStaged ||
+                          (passes.end == End::kAfterCells && sprite->Cell() > 19) ||
+                          (passes.end == End::kOutOfSight &&
+                           (sprite->X() + sprite->Width() < 0 || sprite->X() > frame.screen_width));
+        if (ends) {
+            sprite->Active(false);
+        }
+    }
+}
+
+}  // namespace game

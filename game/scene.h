@@ -1,0 +1,142 @@
+// The scene: every sprite of the game in one ordered table built from data rows, and the four
+// passes of a frame (erase, store, draw, stage) as loops over that table in its order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/motion.h"
+#include "game/random_number.h"
+#include "graphics/c_sprite.h"
+
+namespace game {
+
+// What a row's sprite is to the frame; the passes treat the sprites of one part alike.
+enum class Part : uint8_t {
+    kMachine,       // drawn once into the back buffer; its corner is the origin of the rest
+    kDrumBall,      // balls 1 to 25: while active they fly in the drum
+    kSpareBall,     // the higher balls: only ever in the tray
+    kHighlight,     // a ring around a matched ball; always drawn, hidden off the screen unused
+    kTraySlot,      // the k-th drawn ball (no picture of its own)
+    kCounterDigit,  // the games counter, one digit each; like every one-shot sprite below, it
+    kMoneyDigit,    // is staged once when lit and then left on the screen, never erased
+    kLuckyDigit,
+    kSign,          // "win" and "game over"
+    kPrize,         // a prize picture: moves and animates once through its cells
+    kBanner,        // moves along the top edge once the opening pause is over, until out of sight
+    kChosenDigits,  // stamps the player's numbers into the back buffer at set-up
+    kStamp,         // drawn once into the back buffer (the corner logo)
+};
+
+// Which sprites of a part a frame pass takes (the passes' table is the scene's own).
+enum class Take : uint8_t;
+
+// Where a row's sprite starts.
+enum class Place : uint8_t {
+    kNowhere,           // (0, 0)
+    kScreenCentreEven,  // centred on the screen, halves rounded to even (the machine)
+    kScreenCentre,      // centred on the screen, halves rounded towards zero
+    kHidden,            // one sprite size up and left of the screen's corner
+    kMachine,           // (x, y) from the machine's corner
+    kMachineRightEdge,  // its right edge at the machine's x + x, its top at the machine's y + y
+    kLeftOfPrevious,    // just left of the previous row's sprite, at the same height
+    kScreen,            // (x, y) of the screen
+    kScreenRightEdge,   // its right edge at the screen's, its top at y
+    kScreenCorner,      // in the screen's bottom-right corner
+};
+
+// One sprite of the scene as data.
+struct SpriteRow {
+    Part part;
+    // The ball's number, the digit's position (1 = units), the prize's side (1 or 2), the slot.
+    int16_t index = 0;
+    // The picture in the data folder, of `cells` cells across; rows with the same picture
+    // share one sheet. Empty for a tray slot.
+    std::string file;
+    int32_t cells = 1;
+    Place place = Place::kNowhere;
+    int32_t x = 0, y = 0;
+    int32_t first_cell = 1;
+    bool active = true;
+    // The step per frame; drum balls get random ones instead.
+    int32_t x_dir = 0, y_dir = 0;
+};
+
+// The game's rows, in the order of the frame passes: the machine, the balls 1 to max_number,
+// the highlights, the tray, the digits of the games counter, of the pot and of the lucky
+// numbers, the signs, the prizes, the banners, then the player's numbers and the logo.
+std::vector<SpriteRow> GameSceneRows(int16_t max_number);
+
+// What the passes need of the game in one frame.
+struct FrameView {
+    const std::vector<int16_t>& drawn;  // the drawn balls from element 1
+    int32_t games = 0;
+    int32_t money = 0;
+    bool clearing = false;        // the frame that empties the tray
+    bool banners_moving = false;  // the opening pause is over
+    int32_t screen_width = 0;
+};
+
+class Scene {
+  public:
+    // Makes the sprites row by row: each picture from `data_folder` is loaded once (one that
+    // does not load leaves an empty sheet), each sprite placed on a screen of width x height
+    // pixels, the drum balls given random directions from `random`, and the machine, the
+    // player's numbers (`chosen`, as stored) and the logo drawn into `back`.
+    void Build(const std::vector<SpriteRow>& rows, const std::string& data_folder, int32_t width,
+               int32_t height, std::array<std::string, 6> chosen, Randomizer& random,
+               gfx::DC& back);
+
+    // Ball n (1 to the highest ball); another number is a subscript-out-of-range error.
+    gfx::cSprite& Ball(int n);
+    const gfx::cSprite& Ball(int n) const { return const_cast<Scene*>(this)->Ball(n); }
+    // The n-th sprite (from 1) of a part; none is a subscript-out-of-range error.
+    gfx::cSprite& Sprite(Part part, int n);
+    const gfx::cSprite& Sprite(Part part, int n) const {
+        return const_cast<Scene*>(this)->Sprite(part, n);
+    }
+    // The prize picture for `matches` (1 to 6) at `side` (1 or 2).
+    gfx::cSprite& Prize(int matches, int side);
+    const gfx::cSprite& Prize(int matches, int side) const {
+        return const_cast<Scene*>(this)->Prize(matches, side);
+    }
+    // Lights or puts out every sprite of a part.
+    void SetActive(Part part, bool active);
+    // The cell pacing of ball n.
+    AnimStep& BallAnim(int n);
+    const Drum& drum() const { return m_Drum; }
+
+    // The frame's passes. Every background is stored (the drum balls by their step, the rest
+    // in Store) before any sprite is drawn, so no stored background holds a sprite.
+    void Erase(gfx::DC& back, const FrameView& frame);
+    void Store(gfx::DC& back, const FrameView& frame);
+    void Draw(gfx::DC& back, const FrameView& frame);
+    void Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame);
+
+  private:
+    struct Entry {
+        Part part;
+        int16_t index;
+        std::unique_ptr<gfx::cSprite> sprite;  // none for a tray slot
+        AnimStep anim;
+    };
+    // The first entry of each part and how many follow it.
+    struct Range {
+        size_t first = 0;
+        size_t count = 0;
+    };
+
+    // The sprite of `entry` that a pass taking `take` works on this frame, or nullptr.
+    gfx::cSprite* Taken(Entry& entry, Take take, const FrameView& frame);
+    Range& RangeOf(Part part) { return m_Ranges[static_cast<size_t>(part)]; }
+
+    std::vector<Entry> m_Entries;
+    std::array<Range, static_cast<size_t>(Part::kStamp) + 1> m_Ranges{};
+    std::array<AnimStep, 3> m_PrizeAnim{};  // one pace per side, shared by its prizes
+    Drum m_Drum;
+};
+
+}  // namespace game

@@ -1,0 +1,115 @@
+// The scene built from rows of data: where each kind of place puts a sprite, which rows share
+// a sheet, and how the passes light a one-shot sprite once and move a banner out of sight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "game/scene.h"
+#include "host/screen_saver.h"
+#include "lang/runtime_error.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using namespace game;
+using game_test::GameTest;
+
+// A scene of the test pictures on an odd-sized screen of 1025 x 769 pixels.
+class SceneRowsTest : public GameTest {
+  protected:
+    SceneRowsTest() { back.CreateAtSize(1025, 769); }
+    void Build(const std::vector<SpriteRow>& rows) {
+        scene.Build(rows, host::DataFolder(), 1025, 769, {"1", "2", "3", "4", "5", "6"}, random,
+                    *back.hDC());
+    }
+
+    gfx::cBitmap back;
+    Randomizer random = Randomizer::Seeded(7);
+    Scene scene;
+};
+
+TEST_F(SceneRowsTest, EachKindOfPlacePutsItsSprite) {
+    Build({
+        {Part::kMachine, 0, "machine.bmp", 1, Place::kScreenCentreEven, 0, 0, 1, false},
+        {Part::kDrumBall, 1, "1.bmp", 1, Place::kScreenCentre, 0, 0, 1, true},
+        {Part::kSpareBall, 2, "2.bmp", 1, Place::kHidden, 0, 0, 1, false},
+        {Part::kCounterDigit, 1, "numbers.bmp", 10, Place::kMachine, 94, 480, 0, true},
+        {Part::kCounterDigit, 2, "numbers.bmp", 10, Place::kLeftOfPrevious, 0, 0, 0, true},
+        {Part::kCounterDigit, 3, "numbers.bmp", 10, Place::kLeftOfPrevious, 0, 0, 0, true},
+        {Part::kSign, 1, "gameover.bmp", 2, Place::kMachineRightEdge, 150, 90, 1, true},
+        {Part::kBanner, 1, "applogo.bmp", 1, Place::kScreen, 3, 5, 1, true, -1, 0},
+        {Part::kBanner, 2, "odds.bmp", 1, Place::kScreenRightEdge, 0, 5, 1, true, 1, 0},
+        {Part::kStamp, 0, "logo.bmp", 1, Place::kScreenCorner, 0, 0, 1, false},
+    });
+    struct Expected {
+        const gfx::cSprite& sprite;
+        int32_t x, y;
+    };
+    // The machine's halves round to even: (1025 - 660) / 2 = 182.5 -> 182, 74.5 -> 74; a
+    // ball's halves round towards zero: (1025 - 38) / 2 = 493.5 -> 493.
+    const Expected expected[] = {
+        {scene.Sprite(Part::kMachine, 1), 182, 74},
+        {scene.Ball(1), 493, 365},
+        {scene.Ball(2), -38, -38},
+        {scene.Sprite(Part::kCounterDigit, 1), 182 + 94, 74 + 480},
+        {scene.Sprite(Part::kCounterDigit, 2), 182 + 94 - 14, 74 + 480},
+        {scene.Sprite(Part::kCounterDigit, 3), 182 + 94 - 28, 74 + 480},
+        {scene.Sprite(Part::kSign, 1), 182 + 150 - 132, 74 + 90},
+        {scene.Sprite(Part::kBanner, 1), 3, 5},
+        {scene.Sprite(Part::kBanner, 2), 1025 - 440, 5},
+        {scene.Sprite(Part::kStamp, 1), 1025 - 176, 769 - 52},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(e.sprite.X(), e.x);
+        EXPECT_EQ(e.sprite.Y(), e.y);
+        // Every sprite starts with its last places one screen up and left, off the screen.
+        EXPECT_EQ(e.sprite.PreviousX(), -1025);
+    }
+    EXPECT_EQ(scene.drum().left, 182 + 144);
+    // Rows with the same picture load it once.
+    EXPECT_EQ(std::count(fake.calls().begin(), fake.calls().end(),
+                         "LoadPicture(" + host::DataFolder() + "numbers.bmp)"),
+              1);
+    EXPECT_THROW(scene.Sprite(Part::kCounterDigit, 4), vb::RuntimeError);
+    EXPECT_THROW(scene.Ball(3), vb::RuntimeError);
+}
+
+TEST_F(SceneRowsTest, ThePartsOfTheRowsMustFollowEachOther) {
+    EXPECT_THROW(Build({
+                     {Part::kSign, 1, "win.bmp", 2, Place::kNowhere, 0, 0, 1, true},
+                     {Part::kBanner, 1, "odds.bmp", 1, Place::kNowhere, 0, 0, 1, true},
+                     {Part::kSign, 2, "gameover.bmp", 2, Place::kNowhere, 0, 0, 1, true},
+                 }),
+                 std::logic_error);
+}
+
+TEST_F(SceneRowsTest, AOneShotSpriteIsStagedOnceAndABannerUntilItIsOutOfSight) {
+    Build({
+        {Part::kSign, 1, "win.bmp", 2, Place::kScreen, 100, 100, 1, true},
+        {Part::kBanner, 1, "applogo.bmp", 1, Place::kScreen, 0, 5, 1, true, -300, 0},
+    });
+    gfx::cBitmap screen;
+    screen.CreateAtSize(1025, 769);
+    std::vector<gfx::Rect> staged;
+    screen.hDC()->SetDamageList(&staged);
+    const std::vector<int16_t> drawn{0};
+    const gfx::cSprite& sign = scene.Sprite(Part::kSign, 1);
+    const gfx::cSprite& banner = scene.Sprite(Part::kBanner, 1);
+    std::vector<std::pair<bool, bool>> active;  // sign, banner after each frame
+    for (bool moving : {false, true, true, true}) {
+        const FrameView frame{drawn, 0, 0, false, moving, 1025};
+        scene.Erase(*back.hDC(), frame);
+        scene.Store(*back.hDC(), frame);
+        scene.Draw(*back.hDC(), frame);
+        scene.Stage(*screen.hDC(), *back.hDC(), frame);
+        active.emplace_back(sign.Active(), banner.Active());
+    }
+    // The banner (440 wide) moves 300 a frame once moving: at -300 it still shows, at -600 it
+    // does not.
+    EXPECT_EQ(active, (std::vector<std::pair<bool, bool>>{
+                          {false, true}, {false, true}, {false, false}, {false, false}}));
+    EXPECT_EQ(banner.X(), -600);
+}
+
+}  // namespace
