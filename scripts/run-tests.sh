@@ -8,8 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 # Runs ctest in the current folder, under a virtual X server when there is no display: the
-# end-to-end tests drive the real programs on one.
+# end-to-end tests drive the real programs on one. The tests get a runtime folder of their own,
+# so a saver already running on this machine (the user's own, or another test run's) does not
+# hold the run marker that the programs under test look for.
 run_ctest() {
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
     if [[ -n "${DISPLAY:-}" ]]; then
         ctest --output-on-failure -j2 "$@"
     else
