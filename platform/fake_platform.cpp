@@ -48,9 +48,6 @@ std::vector<std::string> FakePlatform::CallsNotStartingWith(std::string_view pre
 std::string FakePlatform::Flags(uint32_t value,
                                 std::initializer_list<std::pair<uint32_t, const char*>> names,
                                 const char* zero) const {
-    if (!flags_by_name) {
-        return std::to_string(value);
-    }
     if (value == 0) {
         return zero;
     }
@@ -73,7 +70,7 @@ std::string FakePlatform::Flags(uint32_t value,
 std::string FakePlatform::Constant(
     int64_t value, std::initializer_list<std::pair<int64_t, const char*>> names) const {
     for (const auto& [constant, name] : names) {
-        if (flags_by_name && value == constant) {
+        if (value == constant) {
             return name;
         }
     }

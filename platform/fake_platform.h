@@ -135,10 +135,6 @@ class FakePlatform : public Platform {
     // Adds a line of the test's own to the record (forms note their events here).
     void Note(const std::string& line) { calls_.push_back(line); }
     bool record_reads = true;
-    // Whether flags and the system's constants are recorded by name,
-    // "PlaySound(x.wav, SND_ASYNC|SND_NODEFAULT)", or as numbers, "PlaySound(x.wav, 3)".
-    // Numbers stay the default until every test reads names.
-    bool flags_by_name = false;
 
     // The system as the test wants it.
     int32_t platform_id = 2;
@@ -161,10 +157,10 @@ class FakePlatform : public Platform {
   private:
     void Record(std::string call);
     // `value` as the names of its flags in `names` joined by "|" (bits without a name in hex,
-    // `zero` for none); as a number when flags are not recorded by name.
+    // `zero` for none).
     std::string Flags(uint32_t value, std::initializer_list<std::pair<uint32_t, const char*>> names,
                       const char* zero = "0") const;
-    // `value` as its name in `names`, if it has one there and names are recorded.
+    // `value` as its name in `names`, or as a number when it has none there.
     std::string Constant(int64_t value,
                          std::initializer_list<std::pair<int64_t, const char*>> names) const;
 

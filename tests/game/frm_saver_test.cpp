@@ -199,10 +199,12 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
                 : 0;
     });
     const std::string data = program.folder.path() + "/vexosoftware/lottery/";
-    const auto pick_sounds = std::count(fake.calls().begin(), fake.calls().end(),
-                                        "PlaySound(" + data + "pickedball.wav, 131091)");
-    const auto win_sounds = std::count(fake.calls().begin(), fake.calls().end(),
-                                       "PlaySound(" + data + "won.wav, 131075)");
+    const auto pick_sounds = std::count(
+        fake.calls().begin(), fake.calls().end(),
+        "PlaySound(" + data + "pickedball.wav, SND_ASYNC|SND_NODEFAULT|SND_NOSTOP|SND_FILENAME)");
+    const auto win_sounds =
+        std::count(fake.calls().begin(), fake.calls().end(),
+                   "PlaySound(" + data + "won.wav, SND_ASYNC|SND_NODEFAULT|SND_FILENAME)");
     EXPECT_GE(picks_seen, 12);
     EXPECT_EQ(pick_sounds, picks_seen);
     EXPECT_EQ(win_sounds, wins_seen);
@@ -211,9 +213,7 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
 TEST_F(GameTest, WithoutASoundDeviceNoSoundPlays) {
     host::g_HasSound = false;
     RunFor(120);
-    for (const std::string& call : fake.calls()) {
-        EXPECT_EQ(call.rfind("PlaySound(/", 0), std::string::npos) << call;
-    }
+    EXPECT_EQ(fake.CallsStartingWith("PlaySound(/"), std::vector<std::string>{});
     EXPECT_FALSE(host::g_SoundOn);
 }
 
@@ -268,7 +268,7 @@ TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {
     };
     const std::string message =
         "MessageBox(One or more files are missing from application. Please download and "
-        "re-install the software from www.vexosoftware.example, Grindle, 48)";
+        "re-install the software from www.vexosoftware.example, Grindle, MB_ICONEXCLAMATION)";
     for (const auto& [what, arrange] : cases) {
         game_test::GameFolder program;
         arrange(program, program.folder.File("vexosoftware/lottery/"));

@@ -11,7 +11,6 @@ using host_test::RecordingForm;
 class DesktopServicesTest : public ::testing::Test {
   protected:
     DesktopServicesTest() {
-        fake.flags_by_name = true;
         host::g_Forms = host::Forms{&saver, nullptr, nullptr};
         host::g_PlatformId = 2;
         host::g_UsePassword = 1;

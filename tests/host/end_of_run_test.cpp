@@ -15,7 +15,6 @@ class EndOfRunTest : public ::testing::Test {
   protected:
     EndOfRunTest() {
         fake.record_reads = false;
-        fake.flags_by_name = true;
         host::g_Forms = host::Forms{&saver, nullptr, nullptr};
         host::g_PlatformId = 2;
         host::g_UsePassword = 0;

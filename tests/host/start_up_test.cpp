@@ -13,10 +13,7 @@ using host_test::StillPreview;
 
 class StartUpTest : public ::testing::Test {
   protected:
-    StartUpTest() {
-        fake.record_reads = false;
-        fake.flags_by_name = true;
-    }
+    StartUpTest() { fake.record_reads = false; }
 
     std::vector<std::string> CallsAfterStart(const std::string& command_line) {
         host::Main(command_line, forms);

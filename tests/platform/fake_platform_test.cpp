@@ -22,7 +22,6 @@ void CallWithFlags(FakePlatform& fake) {
 
 TEST(FakePlatform, RecordsFlagsAndConstantsByName) {
     FakePlatform fake;
-    fake.flags_by_name = true;
     CallWithFlags(fake);
     EXPECT_EQ(fake.calls(), (std::vector<std::string>{
                                 "PlaySound(x.wav, SND_ASYNC|SND_NODEFAULT|SND_FILENAME)",
@@ -37,25 +36,8 @@ TEST(FakePlatform, RecordsFlagsAndConstantsByName) {
                             }));
 }
 
-TEST(FakePlatform, RecordsFlagsAsNumbersUnlessAsked) {
-    FakePlatform fake;
-    CallWithFlags(fake);
-    EXPECT_EQ(fake.calls(), (std::vector<std::string>{
-                                "PlaySound(x.wav, 131075)",
-                                "PlaySound(, 0)",
-                                "PlaySound(y.wav, 272)",
-                                "MessageBox(Hello, Grindle, 0)",
-                                "MessageBox(Careful, Grindle, 48)",
-                                "SetWindowPos(77, -1, 0, 0, 0, 0, 3)",
-                                "SetWindowPos(0, 0, 0, 0, 0, 0, 128)",
-                                "SystemParametersInfo(97, 1)",
-                                "SystemParametersInfo(5, 0)",
-                            }));
-}
-
 TEST(FakePlatform, FiltersTheRecordByTheStartOfACall) {
     FakePlatform fake;
-    fake.flags_by_name = true;
     CallWithFlags(fake);
     fake.Note("frmSaver.Load");
     EXPECT_EQ(fake.CallsStartingWith("MessageBox("),

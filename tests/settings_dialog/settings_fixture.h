@@ -39,18 +39,10 @@ class SettingsFileTest : public ::testing::Test {
         WriteIni(text);
     }
 
-    // The recorded calls that begin with `name`.
-    std::vector<std::string> Recorded(const std::string& name) const {
-        std::vector<std::string> found;
-        for (const std::string& call : fake.calls()) {
-            if (call.rfind(name, 0) == 0) {
-                found.push_back(call);
-            }
-        }
-        return found;
+    std::vector<std::string> Writes() const {
+        return fake.CallsStartingWith("WritePrivateProfileString(");
     }
-    std::vector<std::string> Writes() const { return Recorded("WritePrivateProfileString"); }
-    std::vector<std::string> Messages() const { return Recorded("MessageBox"); }
+    std::vector<std::string> Messages() const { return fake.CallsStartingWith("MessageBox("); }
 
     // The writes of a successful Close, in their order.
     static std::vector<std::string> CloseWrites(const std::vector<int>& balls,
@@ -71,10 +63,10 @@ class SettingsFileTest : public ::testing::Test {
     }
 
     static constexpr const char* kSixBallsMessage =
-        "MessageBox(Please select only 6 balls, Grindle, 0)";
+        "MessageBox(Please select only 6 balls, Grindle, MB_OK)";
     static constexpr const char* kPotLimitMessage =
         "MessageBox(Your total is greater than $100,000. You can't add anymore money to the pot., "
-        "Grindle, 0)";
+        "Grindle, MB_OK)";
 
     TempFolder folder;
     platform::FakePlatform fake{folder.path()};

@@ -317,7 +317,7 @@ TEST_F(SettingsLogicTest, ASaveThatFailsIsToldWithItsReasonAndKeepsTheChoice) {
         const std::string reason = path + ": " + std::strerror(c.error);
         EXPECT_EQ(Messages(),
                   std::vector<std::string>{"MessageBox(The settings could not be saved: " + reason +
-                                           ", Grindle, 48)"})
+                                           ", Grindle, MB_ICONEXCLAMATION)"})
             << c.what;
         EXPECT_EQ(Writes().size(), 1u) << c.what << ": the first failure ends the saving";
         EXPECT_FALSE(fake.ProcessEnding()) << c.what;
