@@ -55,11 +55,20 @@ measure() {
     Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     local xvfb=$!
     sleep 1
-    local log
+    local log runtime
     log=$(mktemp)
-    DISPLAY=$display GRINDLE_TIMING=1 "$@" 2>"$log" &
+    # A runtime folder of its own: another run of Grindle on this machine (a test) holds the
+    # single-instance lock in the shared one, and would end this run at once, or be ended.
+    runtime=$(mktemp -d)
+    DISPLAY=$display GRINDLE_TIMING=1 XDG_RUNTIME_DIR=$runtime "$@" 2>"$log" &
     local program=$!
     sleep "$warmup"
+    if ! kill -0 "$program" 2>/dev/null; then
+        echo "round $round: $name ended before it was measured:" >&2
+        cat "$log" >&2
+        kill "$xvfb"
+        exit 1
+    fi
     local before_switches
     before_switches=$(switches "$program")
     local x0 p0 w0 t0 x1 p1 w1 t1
@@ -90,7 +99,7 @@ measure() {
             awk -v wall="$wall" -v r="$round" '{ printf "round %d: wake-ups %s %.0f/s\n", r, $1, ($3 - $2) / wall }'
         grep grindle: "$log" | sed "s/^/round $round: /"
     fi
-    rm -f "$log"
+    rm -rf "$log" "$runtime"
 }
 
 echo "screen $size, $seconds s per program per round, $rounds rounds"
