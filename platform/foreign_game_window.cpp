@@ -49,8 +49,9 @@ std::unique_ptr<ForeignGameWindow> ForeignGameWindow::Make(uint64_t window, Wind
         new ForeignGameWindow(window, events, std::move(window_gone)));
     made->width_ = attributes.width;
     made->height_ = attributes.height;
-    made->shared_ = SharedMemorySurface::Make(display, static_cast<::Window>(window),
-                                              attributes.width, attributes.height);
+    made->shared_ =
+        SharedMemorySurface::Make(display, X11Connection(), static_cast<::Window>(window),
+                                  attributes.width, attributes.height);
     if (!made->shared_) {
         return nullptr;
     }
@@ -110,9 +111,6 @@ bool ForeignGameWindow::nativeEventFilter(const QByteArray& type, void* message,
     }
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const uint8_t kind = event->response_type & 0x7F;
-    if (shared_->Completes(event->response_type)) {
-        return true;
-    }
     if (kind == XCB_EXPOSE) {
         auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
         if (expose->window == window_ && !gone_) {

@@ -26,6 +26,14 @@ Display* X11Display() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
+xcb_connection_t* X11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 RunWindow::RunWindow(WindowEvents& events) : events_(events) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle("Grindle");
@@ -72,12 +80,11 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
 
     if (Display* display = X11Display()) {
         create();  // the X window must exist before its id is used
-        shared_ =
-            SharedMemorySurface::Make(display, static_cast<::Window>(winId()), width_, height_);
+        shared_ = SharedMemorySurface::Make(display, X11Connection(),
+                                            static_cast<::Window>(winId()), width_, height_);
     }
     if (shared_) {
         setAttribute(Qt::WA_PaintOnScreen);  // exposures are repainted from the shared image
-        QCoreApplication::instance()->installNativeEventFilter(this);
     } else {
         image_ = QImage(width_, height_, QImage::Format_RGB32);
         image_.fill(Qt::black);
@@ -101,9 +108,6 @@ QtGameWindow::~QtGameWindow() {
         const double seconds = static_cast<double>(first_present_.elapsed()) / 1000.0;
         std::fprintf(stderr, "grindle: %lld frames in %.1f s (%.1f per second)\n", presents_,
                      seconds, static_cast<double>(presents_ - 1) / seconds);
-    }
-    if (shared_) {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 }
 
@@ -214,14 +218,6 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region()) {
         painter.drawImage(r, image_, r);
     }
-}
-
-bool QtGameWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-    if (shared_ && type == "xcb_generic_event_t") {
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        return shared_->Completes(event->response_type);
-    }
-    return false;
 }
 
 }  // namespace platform

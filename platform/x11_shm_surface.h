@@ -6,6 +6,7 @@
 #include <sys/shm.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,20 +14,23 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 #include "platform/image.h"
 
 namespace platform {
 
-// The Xlib display under Qt's connection to the X server; nothing on other Qt platforms.
+// The Xlib display under Qt's connection to the X server, and the same connection as XCB;
+// nothing on other Qt platforms.
 Display* X11Display();
+xcb_connection_t* X11Connection();
 
 // An XImage in a shared-memory segment that the X server reads from directly.
 class SharedMemorySurface {
   public:
-    static std::unique_ptr<SharedMemorySurface> Make(Display* display, ::Window window, int width,
-                                                     int height) {
-        if (display == nullptr || !XShmQueryExtension(display)) {
+    static std::unique_ptr<SharedMemorySurface> Make(Display* display, xcb_connection_t* connection,
+                                                     ::Window window, int width, int height) {
+        if (display == nullptr || connection == nullptr || !XShmQueryExtension(display)) {
             return nullptr;
         }
         const int screen = DefaultScreen(display);
@@ -37,7 +41,8 @@ class SharedMemorySurface {
             visual->blue_mask != 0xFF) {
             return nullptr;  // the surface's pixels are 0x00RRGGBB
         }
-        auto surface = std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(display));
+        auto surface =
+            std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(display, connection));
         surface->image_ = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
                                           nullptr, &surface->info_, static_cast<unsigned>(width),
                                           static_cast<unsigned>(height));
@@ -64,11 +69,11 @@ class SharedMemorySurface {
         shmctl(surface->info_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
         surface->window_ = window;
         surface->gc_ = XCreateGC(display, window, 0, nullptr);
-        surface->completion_type_ = XShmGetEventBase(display) + ShmCompletion;
         return surface;
     }
 
     ~SharedMemorySurface() {
+        WaitUntilRead();
         if (attached_) {
             XShmDetach(display_, &info_);
             XSync(display_, False);
@@ -88,50 +93,48 @@ class SharedMemorySurface {
     uint32_t* Pixels() const { return reinterpret_cast<uint32_t*>(image_->data); }
     int32_t Stride() const { return image_->bytes_per_line / 4; }
 
-    // One request per rectangle; the last asks for a completion event so that the next frame
-    // knows when the server has finished reading. XFlush sends without waiting.
+    // One request per rectangle, then a request whose reply tells the next frame that the
+    // server has read them all. A completion event would wake both Qt's event reader and the
+    // event loop in every frame; a reply waits in the connection until the next frame asks.
     void Put(const std::vector<PixelRect>& rects) {
-        for (size_t i = 0; i < rects.size(); ++i) {
-            const PixelRect& r = rects[i];
-            const bool last = i + 1 == rects.size();
+        if (rects.empty()) {
+            return;
+        }
+        for (const PixelRect& r : rects) {
             XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
                          static_cast<unsigned>(r.right - r.left),
-                         static_cast<unsigned>(r.bottom - r.top), last ? True : False);
+                         static_cast<unsigned>(r.bottom - r.top), False);
         }
-        if (!rects.empty()) {
-            reading_ = true;
+        if (reading_) {
+            xcb_discard_reply(connection_, read_.sequence);  // the new reply answers for both
         }
-        XFlush(display_);
+        read_ = xcb_get_input_focus(connection_);  // sent after Xlib's queued requests
+        reading_ = true;
+        xcb_flush(connection_);
     }
 
-    // Before the surface is written again: the server must be done with the last frame.
+    // Before the surface is written again: the server must be done with the last frame. Its
+    // reply has almost always arrived by then, so this rarely waits.
     void WaitUntilRead() {
         if (reading_) {
-            XSync(display_, False);
+            std::free(xcb_get_input_focus_reply(connection_, read_, nullptr));
             reading_ = false;
         }
-    }
-
-    // The completion event of the last frame's put has arrived.
-    bool Completes(uint8_t response_type) {
-        if ((response_type & 0x7F) == completion_type_) {
-            reading_ = false;
-            return true;
-        }
-        return false;
     }
 
   private:
-    explicit SharedMemorySurface(Display* display) : display_(display) {}
+    SharedMemorySurface(Display* display, xcb_connection_t* connection)
+        : display_(display), connection_(connection) {}
 
     Display* display_;
+    xcb_connection_t* connection_;
     ::Window window_ = 0;
     GC gc_ = nullptr;
     XImage* image_ = nullptr;
     XShmSegmentInfo info_{};
     bool attached_ = false;
-    bool reading_ = false;
-    int completion_type_ = -1;
+    xcb_get_input_focus_cookie_t read_{};
+    bool reading_ = false;  // a put awaits the reply to `read_`
 };
 
 }  // namespace platform
