@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
@@ -30,7 +31,8 @@ class SharedMemorySurface {
   public:
     static std::unique_ptr<SharedMemorySurface> Make(Display* display, xcb_connection_t* connection,
                                                      ::Window window, int width, int height) {
-        if (display == nullptr || connection == nullptr || !XShmQueryExtension(display)) {
+        if (display == nullptr || connection == nullptr || !XShmQueryExtension(display) ||
+            xcb_get_extension_data(connection, &xcb_shm_id) == nullptr) {
             return nullptr;
         }
         const int screen = DefaultScreen(display);
@@ -69,6 +71,7 @@ class SharedMemorySurface {
         shmctl(surface->info_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
         surface->window_ = window;
         surface->gc_ = XCreateGC(display, window, 0, nullptr);
+        surface->depth_ = static_cast<uint8_t>(depth);
         return surface;
     }
 
@@ -94,16 +97,22 @@ class SharedMemorySurface {
     int32_t Stride() const { return image_->bytes_per_line / 4; }
 
     // One request per rectangle, then a request whose reply tells the next frame that the
-    // server has read them all. A completion event would wake both Qt's event reader and the
-    // event loop in every frame; a reply waits in the connection until the next frame asks.
+    // server has read them all, sent through XCB in one write. A completion event would wake both
+    // Qt's event reader and the event loop in every frame; a reply waits in the connection until
+    // the next frame asks.
     void Put(const std::vector<PixelRect>& rects) {
         if (rects.empty()) {
             return;
         }
         for (const PixelRect& r : rects) {
-            XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
-                         static_cast<unsigned>(r.right - r.left),
-                         static_cast<unsigned>(r.bottom - r.top), False);
+            xcb_shm_put_image(connection_, static_cast<xcb_drawable_t>(window_),
+                              static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)),
+                              static_cast<uint16_t>(image_->width),
+                              static_cast<uint16_t>(image_->height), static_cast<uint16_t>(r.left),
+                              static_cast<uint16_t>(r.top), static_cast<uint16_t>(r.right - r.left),
+                              static_cast<uint16_t>(r.bottom - r.top), static_cast<int16_t>(r.left),
+                              static_cast<int16_t>(r.top), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              static_cast<xcb_shm_seg_t>(info_.shmseg), 0);
         }
         if (reading_) {
             xcb_discard_reply(connection_, read_.sequence);  // the new reply answers for both
@@ -132,6 +141,7 @@ class SharedMemorySurface {
     GC gc_ = nullptr;
     XImage* image_ = nullptr;
     XShmSegmentInfo info_{};
+    uint8_t depth_ = 24;
     bool attached_ = false;
     xcb_get_input_focus_cookie_t read_{};
     bool reading_ = false;  // a put awaits the reply to `read_`
