@@ -18,6 +18,7 @@
 #include <xcb/xproto.h>
 
 #include "platform/image.h"
+#include "platform/rect_merge.h"
 
 namespace platform {
 
@@ -72,6 +73,7 @@ class SharedMemorySurface {
         surface->window_ = window;
         surface->gc_ = XCreateGC(display, window, 0, nullptr);
         surface->depth_ = static_cast<uint8_t>(depth);
+        surface->merged_.reserve(512);
         return surface;
     }
 
@@ -96,15 +98,18 @@ class SharedMemorySurface {
     uint32_t* Pixels() const { return reinterpret_cast<uint32_t*>(image_->data); }
     int32_t Stride() const { return image_->bytes_per_line / 4; }
 
-    // One request per rectangle, then a request whose reply tells the next frame that the
+    // One request per rectangle after merging neighbours (a merged box adds only pixels that
+    // the window already shows), then a request whose reply tells the next frame that the
     // server has read them all, sent through XCB in one write. A completion event would wake both
     // Qt's event reader and the event loop in every frame; a reply waits in the connection until
     // the next frame asks.
     void Put(const std::vector<PixelRect>& rects) {
-        if (rects.empty()) {
+        merged_.assign(rects.begin(), rects.end());
+        MergeRects(merged_);
+        if (merged_.empty()) {
             return;
         }
-        for (const PixelRect& r : rects) {
+        for (const PixelRect& r : merged_) {
             xcb_shm_put_image(connection_, static_cast<xcb_drawable_t>(window_),
                               static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)),
                               static_cast<uint16_t>(image_->width),
@@ -143,6 +148,7 @@ class SharedMemorySurface {
     XShmSegmentInfo info_{};
     uint8_t depth_ = 24;
     bool attached_ = false;
+    std::vector<PixelRect> merged_;  // the frame's requests, kept to spare an allocation
     xcb_get_input_focus_cookie_t read_{};
     bool reading_ = false;  // a put awaits the reply to `read_`
 };
