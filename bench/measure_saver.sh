@@ -5,7 +5,9 @@
 # its X server (% of one core), their ratio, the frames per second seen from outside (flushes
 # of requests to the X server) and Grindle's own count, the wake-ups per second of each of
 # Grindle's threads, and the time to Grindle's first frame. The medians close the report.
-#   [GRINDLE=program] bench/measure_saver.sh [--4k] [seconds=20] [rounds=3]
+#   [GRINDLE=program] [BEFORE=program] bench/measure_saver.sh [--4k] [seconds=20] [rounds=3]
+# BEFORE names another build of Grindle (e.g. a copy of build/program/ from before a change)
+# to measure in each round as well, so that a change is judged against the same load.
 # Needs a build (scripts/start-saver.sh or scripts/run-tests.sh) and xvfb, xdotool; installs
 # xscreensaver-data-extra (the hack) when it is missing.
 set -euo pipefail
@@ -77,7 +79,7 @@ measure() {
     x1=$(run_ns "$xvfb"); p1=$(run_ns "$program"); w1=$(writes "$program"); t1=$(date +%s.%N)
     local after_switches
     after_switches=$(switches "$program")
-    if [[ $name == grindle ]]; then
+    if [[ $name != attraction ]]; then
         DISPLAY=$display xdotool key space
         wait "$program" || true
     else
@@ -93,21 +95,30 @@ measure() {
         >>"$results"
     local wall
     wall=$(awk -v t0="$t0" -v t1="$t1" 'BEGIN { print t1 - t0 }')
-    if [[ $name == grindle ]]; then
+    if [[ $name != attraction ]]; then
         # Wake-ups: voluntary context switches per second of each thread that lived throughout.
         join <(sort <<<"$before_switches") <(sort <<<"$after_switches") |
-            awk -v wall="$wall" -v r="$round" '{ printf "round %d: wake-ups %s %.0f/s\n", r, $1, ($3 - $2) / wall }'
-        grep grindle: "$log" | sed "s/^/round $round: /"
+            awk -v wall="$wall" -v r="$round" -v n="$name" '{ printf "round %d: %s wake-ups %s %.0f/s\n", r, n, $1, ($3 - $2) / wall }'
+        grep grindle: "$log" | sed "s/^/round $round: $name /"
     fi
     rm -rf "$log" "$runtime"
 }
 
 echo "screen $size, $seconds s per program per round, $rounds rounds"
 for round in $(seq "$rounds"); do
+    if [[ -n ${BEFORE:-} ]]; then
+        measure "$round" before "$BEFORE" /s
+    fi
     measure "$round" grindle "$grindle" /s
     measure "$round" attraction "$hack" -root
     awk -v r="$round" '$2 == r { p[$1] = $3; x[$1] = $4; f[$1] = $5 } END {
-        g = p["grindle"] + x["grindle"]; a = p["attraction"] + x["attraction"]
+        a = p["attraction"] + x["attraction"]
+        if ("before" in p) {
+            b = p["before"] + x["before"]
+            printf "round %d: before %.2f %% + X %.2f %% = %.2f %% at %.1f fps, ratio %.2f\n",
+                   r, p["before"], x["before"], b, f["before"], (a > 0 ? b / a : 0)
+        }
+        g = p["grindle"] + x["grindle"]
         printf "round %d: Grindle %.2f %% + X %.2f %% = %.2f %% at %.1f fps | attraction %.2f %% + X %.2f %% = %.2f %% at %.1f fps | ratio %.2f\n",
                r, p["grindle"], x["grindle"], g, f["grindle"], p["attraction"], x["attraction"], a, f["attraction"], (a > 0 ? g / a : 0) }' "$results"
 done
@@ -116,8 +127,14 @@ done
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$results" | median; }
 together() { awk -v n="$1" '$1 == n { print $3 + $4 }' "$results" | median; }
-ratios=$(awk '{ t[$1 " " $2] = $3 + $4 } END {
-    for (k in t) { split(k, a, " "); if (a[1] == "grindle" && t["attraction " a[2]] > 0) print t[k] / t["attraction " a[2]] } }' "$results" | median)
+ratios() {
+    awk -v n="$1" '{ t[$1 " " $2] = $3 + $4 } END {
+        for (k in t) { split(k, a, " "); if (a[1] == n && t["attraction " a[2]] > 0) print t[k] / t["attraction " a[2]] } }' "$results" | median
+}
+if [[ -n ${BEFORE:-} ]]; then
+    printf "median before: %s %% + X %s %% = %s %% at %s fps, ratio %s\n" "$(column before 3)" \
+        "$(column before 4)" "$(together before)" "$(column before 5)" "$(ratios before)"
+fi
 printf "median: Grindle %s %% + X %s %% = %s %% at %s fps | attraction %s %% + X %s %% = %s %% at %s fps | ratio %s\n" \
     "$(column grindle 3)" "$(column grindle 4)" "$(together grindle)" "$(column grindle 5)" \
-    "$(column attraction 3)" "$(column attraction 4)" "$(together attraction)" "$(column attraction 5)" "$ratios"
+    "$(column attraction 3)" "$(column attraction 4)" "$(together attraction)" "$(column attraction 5)" "$(ratios grindle)"
