@@ -49,9 +49,8 @@ std::unique_ptr<ForeignGameWindow> ForeignGameWindow::Make(uint64_t window, Wind
         new ForeignGameWindow(window, events, std::move(window_gone)));
     made->width_ = attributes.width;
     made->height_ = attributes.height;
-    made->shared_ =
-        SharedMemorySurface::Make(display, X11Connection(), static_cast<::Window>(window),
-                                  attributes.width, attributes.height);
+    made->shared_ = SharedMemorySurface::Make(display, static_cast<::Window>(window),
+                                              attributes.width, attributes.height);
     if (!made->shared_) {
         return nullptr;
     }

@@ -26,14 +26,6 @@ Display* X11Display() {
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
-xcb_connection_t* X11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return nullptr;
-    }
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 RunWindow::RunWindow(WindowEvents& events) : events_(events) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle("Grindle");
@@ -80,8 +72,8 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
 
     if (Display* display = X11Display()) {
         create();  // the X window must exist before its id is used
-        shared_ = SharedMemorySurface::Make(display, X11Connection(),
-                                            static_cast<::Window>(winId()), width_, height_);
+        shared_ =
+            SharedMemorySurface::Make(display, static_cast<::Window>(winId()), width_, height_);
     }
     if (shared_) {
         setAttribute(Qt::WA_PaintOnScreen);  // exposures are repainted from the shared image

@@ -22,18 +22,19 @@
 
 namespace platform {
 
-// The Xlib display under Qt's connection to the X server, and the same connection as XCB;
-// nothing on other Qt platforms.
+// The Xlib display under Qt's connection to the X server; nothing on other Qt platforms.
 Display* X11Display();
-xcb_connection_t* X11Connection();
 
-// An XImage in a shared-memory segment that the X server reads from directly.
+// An XImage in a shared-memory segment that the X server reads from directly. The frames go
+// through a connection of the surface's own: the X server answers each frame, and on Qt's
+// connection every answer would wake Qt's event reader; on this one the answer waits in the
+// socket until the next frame reads it.
 class SharedMemorySurface {
   public:
-    static std::unique_ptr<SharedMemorySurface> Make(Display* display, xcb_connection_t* connection,
-                                                     ::Window window, int width, int height) {
-        if (display == nullptr || connection == nullptr || !XShmQueryExtension(display) ||
-            xcb_get_extension_data(connection, &xcb_shm_id) == nullptr) {
+    // `display` is Qt's, for the screen's visual and the server's name.
+    static std::unique_ptr<SharedMemorySurface> Make(Display* display, ::Window window, int width,
+                                                     int height) {
+        if (display == nullptr || !XShmQueryExtension(display)) {
             return nullptr;
         }
         const int screen = DefaultScreen(display);
@@ -44,8 +45,16 @@ class SharedMemorySurface {
             visual->blue_mask != 0xFF) {
             return nullptr;  // the surface's pixels are 0x00RRGGBB
         }
-        auto surface =
-            std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(display, connection));
+        xcb_connection_t* connection = xcb_connect(DisplayString(display), nullptr);
+        auto surface = std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(connection));
+        if (xcb_connection_has_error(connection) != 0) {
+            return nullptr;
+        }
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+        if (shm == nullptr || shm->present == 0) {
+            return nullptr;
+        }
+        // Only the layout of the image is used: its pixels live in the segment.
         surface->image_ = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
                                           nullptr, &surface->info_, static_cast<unsigned>(width),
                                           static_cast<unsigned>(height));
@@ -63,15 +72,20 @@ class SharedMemorySurface {
             return nullptr;
         }
         surface->image_->data = surface->info_.shmaddr;
-        surface->info_.readOnly = False;
-        if (!XShmAttach(display, &surface->info_)) {
+        surface->segment_ = xcb_generate_id(connection);
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_shm_attach_checked(connection, surface->segment_,
+                                               static_cast<uint32_t>(surface->info_.shmid), 0));
+        if (error != nullptr) {
+            std::free(error);
             return nullptr;
         }
-        XSync(display, False);  // the server has attached before the segment is marked
+        // The server has attached before the segment is marked.
         surface->attached_ = true;
         shmctl(surface->info_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
-        surface->window_ = window;
-        surface->gc_ = XCreateGC(display, window, 0, nullptr);
+        surface->window_ = static_cast<xcb_window_t>(window);
+        surface->gc_ = xcb_generate_id(connection);
+        xcb_create_gc(connection, surface->gc_, surface->window_, 0, nullptr);
         surface->depth_ = static_cast<uint8_t>(depth);
         surface->merged_.reserve(512);
         return surface;
@@ -80,17 +94,20 @@ class SharedMemorySurface {
     ~SharedMemorySurface() {
         WaitUntilRead();
         if (attached_) {
-            XShmDetach(display_, &info_);
-            XSync(display_, False);
+            xcb_free_gc(connection_, gc_);
+            xcb_shm_detach(connection_, segment_);
+            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                                nullptr));  // detached before the segment goes
         }
-        if (gc_ != nullptr) {
-            XFreeGC(display_, gc_);
-        }
+        xcb_disconnect(connection_);
         if (image_ != nullptr) {
             image_->data = nullptr;  // the segment is not XImage's to free
             XDestroyImage(image_);
         }
         if (info_.shmaddr != nullptr) {
+            if (!attached_) {
+                shmctl(info_.shmid, IPC_RMID, nullptr);  // the server never saw it
+            }
             shmdt(info_.shmaddr);
         }
     }
@@ -110,19 +127,17 @@ class SharedMemorySurface {
             return;
         }
         for (const PixelRect& r : merged_) {
-            xcb_shm_put_image(connection_, static_cast<xcb_drawable_t>(window_),
-                              static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)),
-                              static_cast<uint16_t>(image_->width),
+            xcb_shm_put_image(connection_, window_, gc_, static_cast<uint16_t>(image_->width),
                               static_cast<uint16_t>(image_->height), static_cast<uint16_t>(r.left),
                               static_cast<uint16_t>(r.top), static_cast<uint16_t>(r.right - r.left),
                               static_cast<uint16_t>(r.bottom - r.top), static_cast<int16_t>(r.left),
                               static_cast<int16_t>(r.top), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                              static_cast<xcb_shm_seg_t>(info_.shmseg), 0);
+                              segment_, 0);
         }
         if (reading_) {
             xcb_discard_reply(connection_, read_.sequence);  // the new reply answers for both
         }
-        read_ = xcb_get_input_focus(connection_);  // sent after Xlib's queued requests
+        read_ = xcb_get_input_focus(connection_);
         reading_ = true;
         xcb_flush(connection_);
     }
@@ -134,16 +149,19 @@ class SharedMemorySurface {
             std::free(xcb_get_input_focus_reply(connection_, read_, nullptr));
             reading_ = false;
         }
+        // Errors (a put to a window that has just gone) queue up here: nobody else reads them.
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+            std::free(event);
+        }
     }
 
   private:
-    SharedMemorySurface(Display* display, xcb_connection_t* connection)
-        : display_(display), connection_(connection) {}
+    explicit SharedMemorySurface(xcb_connection_t* connection) : connection_(connection) {}
 
-    Display* display_;
     xcb_connection_t* connection_;
-    ::Window window_ = 0;
-    GC gc_ = nullptr;
+    xcb_window_t window_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    xcb_shm_seg_t segment_ = 0;
     XImage* image_ = nullptr;
     XShmSegmentInfo info_{};
     uint8_t depth_ = 24;
