@@ -1,39 +1,140 @@
 #!/usr/bin/env bash
-# Measures the running screen saver as a user's machine would see it: the CPU of Grindle and
-# of the X server together while "Grindle /s" plays for a while on a 1920x1080 virtual screen,
-# the frames per second, and the time from the start of the process to its first frame.
-#   bench/measure_saver.sh [seconds=30] [rounds=3]
-# Needs a build (scripts/start-saver.sh or scripts/run-tests.sh) and xvfb, xdotool.
+# Measures the running screen saver as a user's machine would see it, against the cheapest
+# classic 2D hack on the same virtual screen: in each round "Grindle /s" and then
+# "attraction -root" play alone on a fresh Xvfb, and the script reports the CPU of each with
+# its X server (% of one core), their ratio, the frames per second seen from outside (flushes
+# of requests to the X server) and Grindle's own count, the wake-ups per second of each of
+# Grindle's threads, and the time to Grindle's first frame. The medians close the report.
+#   [GRINDLE=program] [BEFORE=program] bench/measure_saver.sh [--4k] [seconds=20] [rounds=3]
+# BEFORE names another build of Grindle (e.g. a copy of build/program/ from before a change)
+# to measure in each round as well, so that a change is judged against the same load.
+# Needs a build (scripts/start-saver.sh or scripts/run-tests.sh) and xvfb, xdotool; installs
+# xscreensaver-data-extra (the hack) when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
+size=1920x1080
+if [[ ${1:-} == --4k ]]; then
+    size=3840x2160
+    shift
+fi
+seconds=${1:-20}
 rounds=${2:-3}
-grindle=build/program/Grindle
-ticks=$(getconf CLK_TCK)
+grindle=${GRINDLE:-build/program/Grindle}  # GRINDLE=path measures another build
+hack=/usr/libexec/xscreensaver/attraction
+warmup=3  # start-up and the opening frames are not measured
 
-cpu_ticks() {  # utime + stime of a process
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
+if [[ ! -x $hack ]]; then
+    apt-get install -y --no-install-recommends xscreensaver-data-extra >/dev/null
+fi
+
+# Nanoseconds on a CPU of every thread of a process (/proc/<pid>/task/*/schedstat).
+run_ns() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%d\n", ns }'
 }
 
-for round in $(seq "$rounds"); do
-    display=:$((90 + round))
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
+# "name:tid voluntary-switches" for each thread of a process.
+switches() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        printf '%s:%s %s\n' "$(cat "$task/comm" 2>/dev/null)" "${task##*/}" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)"
+    done
+}
+
+# Write system calls of the main thread: one flush of requests to the X server per frame.
+writes() {
+    awk '/^syscw/ { print $2 }' /proc/"$1"/task/"$1"/io
+}
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+
+# measure ROUND NAME COMMAND...: plays COMMAND alone on a fresh virtual screen.
+measure() {
+    local round=$1 name=$2
+    shift 2
+    local display=:$((90 + round))
+    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
     sleep 1
+    local log runtime
     log=$(mktemp)
-    DISPLAY=$display GRINDLE_TIMING=1 "$grindle" /s 2>"$log" &
-    saver=$!
-    sleep 3  # start-up and the first frames
-    x0=$(cpu_ticks "$xvfb"); s0=$(cpu_ticks "$saver"); t0=$(date +%s.%N)
+    # A runtime folder of its own: another run of Grindle on this machine (a test) holds the
+    # single-instance lock in the shared one, and would end this run at once, or be ended.
+    runtime=$(mktemp -d)
+    DISPLAY=$display GRINDLE_TIMING=1 XDG_RUNTIME_DIR=$runtime "$@" 2>"$log" &
+    local program=$!
+    sleep "$warmup"
+    if ! kill -0 "$program" 2>/dev/null; then
+        echo "round $round: $name ended before it was measured:" >&2
+        cat "$log" >&2
+        kill "$xvfb"
+        exit 1
+    fi
+    local before_switches
+    before_switches=$(switches "$program")
+    local x0 p0 w0 t0 x1 p1 w1 t1
+    x0=$(run_ns "$xvfb"); p0=$(run_ns "$program"); w0=$(writes "$program"); t0=$(date +%s.%N)
     sleep "$seconds"
-    x1=$(cpu_ticks "$xvfb"); s1=$(cpu_ticks "$saver"); t1=$(date +%s.%N)
-    DISPLAY=$display xdotool key space
-    wait "$saver" || true
-    kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
-    awk -v s="$((s1 - s0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v r="$round" 'BEGIN {
+    x1=$(run_ns "$xvfb"); p1=$(run_ns "$program"); w1=$(writes "$program"); t1=$(date +%s.%N)
+    local after_switches
+    after_switches=$(switches "$program")
+    if [[ $name != attraction ]]; then
+        DISPLAY=$display xdotool key space
+        wait "$program" || true
+    else
+        kill "$program"
+        wait "$program" 2>/dev/null || true
+    fi
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    awk -v n="$name" -v r="$round" -v p="$((p1 - p0))" -v x="$((x1 - x0))" -v w="$((w1 - w0))" \
+        -v t0="$t0" -v t1="$t1" 'BEGIN {
         wall = t1 - t0
-        printf "round %d: saver %.2f %%, X server %.2f %%, together %.2f %% of one core over %.0f s\n",
-               r, 100 * s / hz / wall, 100 * x / hz / wall, 100 * (s + x) / hz / wall, wall }'
-    grep grindle: "$log" | sed "s/^/round $round: /"
-    rm -f "$log"
+        printf "%s %d %.3f %.3f %.1f\n", n, r, p / 1e7 / wall, x / 1e7 / wall, w / wall }' \
+        >>"$results"
+    local wall
+    wall=$(awk -v t0="$t0" -v t1="$t1" 'BEGIN { print t1 - t0 }')
+    if [[ $name != attraction ]]; then
+        # Wake-ups: voluntary context switches per second of each thread that lived throughout.
+        join <(sort <<<"$before_switches") <(sort <<<"$after_switches") |
+            awk -v wall="$wall" -v r="$round" -v n="$name" '{ printf "round %d: %s wake-ups %s %.0f/s\n", r, n, $1, ($3 - $2) / wall }'
+        grep grindle: "$log" | sed "s/^/round $round: $name /"
+    fi
+    rm -rf "$log" "$runtime"
+}
+
+echo "screen $size, $seconds s per program per round, $rounds rounds"
+for round in $(seq "$rounds"); do
+    if [[ -n ${BEFORE:-} ]]; then
+        measure "$round" before "$BEFORE" /s
+    fi
+    measure "$round" grindle "$grindle" /s
+    measure "$round" attraction "$hack" -root
+    awk -v r="$round" '$2 == r { p[$1] = $3; x[$1] = $4; f[$1] = $5 } END {
+        a = p["attraction"] + x["attraction"]
+        if ("before" in p) {
+            b = p["before"] + x["before"]
+            printf "round %d: before %.2f %% + X %.2f %% = %.2f %% at %.1f fps, ratio %.2f\n",
+                   r, p["before"], x["before"], b, f["before"], (a > 0 ? b / a : 0)
+        }
+        g = p["grindle"] + x["grindle"]
+        printf "round %d: Grindle %.2f %% + X %.2f %% = %.2f %% at %.1f fps | attraction %.2f %% + X %.2f %% = %.2f %% at %.1f fps | ratio %.2f\n",
+               r, p["grindle"], x["grindle"], g, f["grindle"], p["attraction"], x["attraction"], a, f["attraction"], (a > 0 ? g / a : 0) }' "$results"
 done
+
+# Medians over the rounds.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$results" | median; }
+together() { awk -v n="$1" '$1 == n { print $3 + $4 }' "$results" | median; }
+ratios() {
+    awk -v n="$1" '{ t[$1 " " $2] = $3 + $4 } END {
+        for (k in t) { split(k, a, " "); if (a[1] == n && t["attraction " a[2]] > 0) print t[k] / t["attraction " a[2]] } }' "$results" | median
+}
+if [[ -n ${BEFORE:-} ]]; then
+    printf "median before: %s %% + X %s %% = %s %% at %s fps, ratio %s\n" "$(column before 3)" \
+        "$(column before 4)" "$(together before)" "$(column before 5)" "$(ratios before)"
+fi
+printf "median: Grindle %s %% + X %s %% = %s %% at %s fps | attraction %s %% + X %s %% = %s %% at %s fps | ratio %s\n" \
+    "$(column grindle 3)" "$(column grindle 4)" "$(together grindle)" "$(column grindle 5)" \
+    "$(column attraction 3)" "$(column attraction 4)" "$(together attraction)" "$(column attraction 5)" "$(ratios grindle)"

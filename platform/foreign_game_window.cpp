@@ -110,9 +110,6 @@ bool ForeignGameWindow::nativeEventFilter(const QByteArray& type, void* message,
     }
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const uint8_t kind = event->response_type & 0x7F;
-    if (shared_->Completes(event->response_type)) {
-        return true;
-    }
     if (kind == XCB_EXPOSE) {
         auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
         if (expose->window == window_ && !gone_) {

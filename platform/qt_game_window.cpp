@@ -77,7 +77,6 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
     }
     if (shared_) {
         setAttribute(Qt::WA_PaintOnScreen);  // exposures are repainted from the shared image
-        QCoreApplication::instance()->installNativeEventFilter(this);
     } else {
         image_ = QImage(width_, height_, QImage::Format_RGB32);
         image_.fill(Qt::black);
@@ -101,9 +100,6 @@ QtGameWindow::~QtGameWindow() {
         const double seconds = static_cast<double>(first_present_.elapsed()) / 1000.0;
         std::fprintf(stderr, "grindle: %lld frames in %.1f s (%.1f per second)\n", presents_,
                      seconds, static_cast<double>(presents_ - 1) / seconds);
-    }
-    if (shared_) {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 }
 
@@ -214,14 +210,6 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region()) {
         painter.drawImage(r, image_, r);
     }
-}
-
-bool QtGameWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-    if (shared_ && type == "xcb_generic_event_t") {
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        return shared_->Completes(event->response_type);
-    }
-    return false;
 }
 
 }  // namespace platform

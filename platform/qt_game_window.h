@@ -4,7 +4,6 @@
 // an image instead. Keys, clicks, moves and a one-second timer go to the form.
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -45,7 +44,7 @@ class CoverWindow : public RunWindow {
     QPixmap wallpaper_;
 };
 
-class QtGameWindow : public RunWindow, public GameWindow, public QAbstractNativeEventFilter {
+class QtGameWindow : public RunWindow, public GameWindow {
   public:
     // `wallpaper` is the picture that covers the other monitors.
     QtGameWindow(WindowEvents& events, const QString& wallpaper);
@@ -64,7 +63,6 @@ class QtGameWindow : public RunWindow, public GameWindow, public QAbstractNative
   protected:
     void paintEvent(QPaintEvent* event) override;
     QPaintEngine* paintEngine() const override;
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
   private:
     QTimer timer_;

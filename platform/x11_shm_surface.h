@@ -6,24 +6,32 @@
 #include <sys/shm.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 #include "platform/image.h"
+#include "platform/rect_merge.h"
 
 namespace platform {
 
 // The Xlib display under Qt's connection to the X server; nothing on other Qt platforms.
 Display* X11Display();
 
-// An XImage in a shared-memory segment that the X server reads from directly.
+// An XImage in a shared-memory segment that the X server reads from directly. The frames go
+// through a connection of the surface's own: the X server answers each frame, and on Qt's
+// connection every answer would wake Qt's event reader; on this one the answer waits in the
+// socket until the next frame reads it.
 class SharedMemorySurface {
   public:
+    // `display` is Qt's, for the screen's visual and the server's name.
     static std::unique_ptr<SharedMemorySurface> Make(Display* display, ::Window window, int width,
                                                      int height) {
         if (display == nullptr || !XShmQueryExtension(display)) {
@@ -37,7 +45,16 @@ class SharedMemorySurface {
             visual->blue_mask != 0xFF) {
             return nullptr;  // the surface's pixels are 0x00RRGGBB
         }
-        auto surface = std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(display));
+        xcb_connection_t* connection = xcb_connect(DisplayString(display), nullptr);
+        auto surface = std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(connection));
+        if (xcb_connection_has_error(connection) != 0) {
+            return nullptr;
+        }
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+        if (shm == nullptr || shm->present == 0) {
+            return nullptr;
+        }
+        // Only the layout of the image is used: its pixels live in the segment.
         surface->image_ = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
                                           nullptr, &surface->info_, static_cast<unsigned>(width),
                                           static_cast<unsigned>(height));
@@ -55,32 +72,42 @@ class SharedMemorySurface {
             return nullptr;
         }
         surface->image_->data = surface->info_.shmaddr;
-        surface->info_.readOnly = False;
-        if (!XShmAttach(display, &surface->info_)) {
+        surface->segment_ = xcb_generate_id(connection);
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_shm_attach_checked(connection, surface->segment_,
+                                               static_cast<uint32_t>(surface->info_.shmid), 0));
+        if (error != nullptr) {
+            std::free(error);
             return nullptr;
         }
-        XSync(display, False);  // the server has attached before the segment is marked
+        // The server has attached before the segment is marked.
         surface->attached_ = true;
         shmctl(surface->info_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
-        surface->window_ = window;
-        surface->gc_ = XCreateGC(display, window, 0, nullptr);
-        surface->completion_type_ = XShmGetEventBase(display) + ShmCompletion;
+        surface->window_ = static_cast<xcb_window_t>(window);
+        surface->gc_ = xcb_generate_id(connection);
+        xcb_create_gc(connection, surface->gc_, surface->window_, 0, nullptr);
+        surface->depth_ = static_cast<uint8_t>(depth);
+        surface->merged_.reserve(512);
         return surface;
     }
 
     ~SharedMemorySurface() {
+        WaitUntilRead();
         if (attached_) {
-            XShmDetach(display_, &info_);
-            XSync(display_, False);
+            xcb_free_gc(connection_, gc_);
+            xcb_shm_detach(connection_, segment_);
+            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                                nullptr));  // detached before the segment goes
         }
-        if (gc_ != nullptr) {
-            XFreeGC(display_, gc_);
-        }
+        xcb_disconnect(connection_);
         if (image_ != nullptr) {
             image_->data = nullptr;  // the segment is not XImage's to free
             XDestroyImage(image_);
         }
         if (info_.shmaddr != nullptr) {
+            if (!attached_) {
+                shmctl(info_.shmid, IPC_RMID, nullptr);  // the server never saw it
+            }
             shmdt(info_.shmaddr);
         }
     }
@@ -88,50 +115,60 @@ class SharedMemorySurface {
     uint32_t* Pixels() const { return reinterpret_cast<uint32_t*>(image_->data); }
     int32_t Stride() const { return image_->bytes_per_line / 4; }
 
-    // One request per rectangle; the last asks for a completion event so that the next frame
-    // knows when the server has finished reading. XFlush sends without waiting.
+    // One request per rectangle after merging neighbours (a merged box adds only pixels that
+    // the window already shows), then a request whose reply tells the next frame that the
+    // server has read them all, sent through XCB in one write. A completion event would wake both
+    // Qt's event reader and the event loop in every frame; a reply waits in the connection until
+    // the next frame asks.
     void Put(const std::vector<PixelRect>& rects) {
-        for (size_t i = 0; i < rects.size(); ++i) {
-            const PixelRect& r = rects[i];
-            const bool last = i + 1 == rects.size();
-            XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
-                         static_cast<unsigned>(r.right - r.left),
-                         static_cast<unsigned>(r.bottom - r.top), last ? True : False);
+        merged_.assign(rects.begin(), rects.end());
+        MergeRects(merged_);
+        if (merged_.empty()) {
+            return;
         }
-        if (!rects.empty()) {
-            reading_ = true;
+        for (const PixelRect& r : merged_) {
+            xcb_shm_put_image(connection_, window_, gc_, static_cast<uint16_t>(image_->width),
+                              static_cast<uint16_t>(image_->height), static_cast<uint16_t>(r.left),
+                              static_cast<uint16_t>(r.top), static_cast<uint16_t>(r.right - r.left),
+                              static_cast<uint16_t>(r.bottom - r.top), static_cast<int16_t>(r.left),
+                              static_cast<int16_t>(r.top), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              segment_, 0);
         }
-        XFlush(display_);
+        if (reading_) {
+            xcb_discard_reply(connection_, read_.sequence);  // the new reply answers for both
+        }
+        read_ = xcb_get_input_focus(connection_);
+        reading_ = true;
+        xcb_flush(connection_);
     }
 
-    // Before the surface is written again: the server must be done with the last frame.
+    // Before the surface is written again: the server must be done with the last frame. Its
+    // reply has almost always arrived by then, so this rarely waits.
     void WaitUntilRead() {
         if (reading_) {
-            XSync(display_, False);
+            std::free(xcb_get_input_focus_reply(connection_, read_, nullptr));
             reading_ = false;
         }
-    }
-
-    // The completion event of the last frame's put has arrived.
-    bool Completes(uint8_t response_type) {
-        if ((response_type & 0x7F) == completion_type_) {
-            reading_ = false;
-            return true;
+        // Errors (a put to a window that has just gone) queue up here: nobody else reads them.
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+            std::free(event);
         }
-        return false;
     }
 
   private:
-    explicit SharedMemorySurface(Display* display) : display_(display) {}
+    explicit SharedMemorySurface(xcb_connection_t* connection) : connection_(connection) {}
 
-    Display* display_;
-    ::Window window_ = 0;
-    GC gc_ = nullptr;
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    xcb_shm_seg_t segment_ = 0;
     XImage* image_ = nullptr;
     XShmSegmentInfo info_{};
+    uint8_t depth_ = 24;
     bool attached_ = false;
-    bool reading_ = false;
-    int completion_type_ = -1;
+    std::vector<PixelRect> merged_;  // the frame's requests, kept to spare an allocation
+    xcb_get_input_focus_cookie_t read_{};
+    bool reading_ = false;  // a put awaits the reply to `read_`
 };
 
 }  // namespace platform

@@ -6,8 +6,8 @@
 set -euo pipefail
 
 build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest-dev
-                libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev fonts-dejavu-core
-                fonts-liberation2 xvfb xauth xdg-utils)
+                libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev libxcb-shm0-dev
+                fonts-dejavu-core fonts-liberation2 xvfb xauth xdg-utils)
 test_packages=(xdotool x11-utils imagemagick clang-format qemu-user
                xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils)
 
