@@ -9,7 +9,7 @@ build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest
                 libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev libxcb-shm0-dev
                 fonts-dejavu-core fonts-liberation2 xvfb xauth xdg-utils)
 test_packages=(xdotool x11-utils imagemagick clang-format qemu-user
-               xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils)
+               xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils procps)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
