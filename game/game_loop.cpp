@@ -19,6 +19,12 @@ constexpr int32_t kFramePeriod = 1000 / 90;  // 11 ms: at most 90 frames a secon
     throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
 }
 
+// Shows a sign (the win or the game-over sign) with its cell: 1 unlit, 2 lit.
+void ShowSign(gfx::cSprite& sign, int32_t cell) {
+    sign.Cell(cell);
+    sign.Active(true);
+}
+
 }  // namespace
 
 void frmSaver::PlaySoundFile(const char* name, uint32_t flags) {
@@ -37,9 +43,7 @@ void frmSaver::GameLoop() {
         // Start: the opening pause, or game over at once with an empty pot.
         m_Rules.StartRun();
         if (m_Rules.State() == gsGameOver) {
-            gfx::cSprite& game_over = m_Scene.Sprite(Part::kSign, 2);
-            game_over.Cell(2);
-            game_over.Active(true);
+            ShowSign(m_Scene.Sprite(Part::kSign, 2), 2);
         }
         const ScreenSize screen = ScreenPixels(system);
         m_ScreenWidth = screen.width;
@@ -106,9 +110,7 @@ void frmSaver::RunStateStep() {
             m_Scene.SetActive(Part::kMoneyDigit, true);
             if (m_Rules.State() == gsGameOver) {
                 // The counters on the screen stay as they were.
-                gfx::cSprite& game_over = m_Scene.Sprite(Part::kSign, 2);
-                game_over.Cell(2);
-                game_over.Active(true);
+                ShowSign(m_Scene.Sprite(Part::kSign, 2), 2);
                 m_Scene.SetActive(Part::kCounterDigit, false);
                 m_Scene.SetActive(Part::kMoneyDigit, false);
                 m_Scene.SetActive(Part::kLuckyDigit, false);
@@ -150,9 +152,7 @@ void frmSaver::RunStateStep() {
             break;
         }
         case gsPayPrize: {
-            gfx::cSprite& win = m_Scene.Sprite(Part::kSign, 1);
-            win.Cell(2);
-            win.Active(true);
+            ShowSign(m_Scene.Sprite(Part::kSign, 1), 2);
             if (m_PlayWinSound) {
                 PlaySoundFile(
                     "won", platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
@@ -180,9 +180,7 @@ void frmSaver::RunStateStep() {
                     CentreSprite(ball, m_ScreenWidth, m_ScreenHeight);
                 }
             }
-            gfx::cSprite& win = m_Scene.Sprite(Part::kSign, 1);
-            win.Cell(1);
-            win.Active(true);
+            ShowSign(m_Scene.Sprite(Part::kSign, 1), 1);
             break;
         }
         case gsNextGamePause:

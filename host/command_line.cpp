@@ -5,6 +5,8 @@
 #include <cctype>
 #include <limits>
 
+#include "lang/conversions.h"
+
 namespace host {
 
 namespace {
@@ -17,13 +19,9 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The host chooses its mode from the first two characters of the trimmed line, in any case.
+// The mode as the host chooses it: the first two characters of the trimmed, upper-cased line.
 std::string ModeOf(const std::string& command_line) {
-    std::string mode = Trimmed(command_line).substr(0, 2);
-    for (char& c : mode) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return mode;
+    return vb::UCase(vb::Trim(command_line)).substr(0, 2);
 }
 
 std::string Refusal(const std::string& source, const std::string& text) {

@@ -410,13 +410,7 @@ class OpenSettingsFile {
     // For a file that could not be locked: true when the file in place still has the text read.
     bool StillHoldsItsText() const {
         std::string now;
-        int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        const bool read = ReadAll(fd, now);
-        ::close(fd);
-        return read && now == text_;
+        return ReadFile(path_, now) && now == text_;
     }
 
   private:
