@@ -4,7 +4,8 @@
 # "attraction -root" play alone on a fresh Xvfb, and the script reports the CPU of each with
 # its X server (% of one core), their ratio, the frames per second seen from outside (flushes
 # of requests to the X server) and Grindle's own count, the wake-ups per second of each of
-# Grindle's threads, and the time to Grindle's first frame. The medians close the report.
+# Grindle's threads, the time to Grindle's first frame, and its main thread's CPU time per
+# frame in drawing, presenting and waiting. The medians close the report.
 #   [GRINDLE=program] [BEFORE=program] bench/measure_saver.sh [--4k] [seconds=20] [rounds=3]
 # BEFORE names another build of Grindle (e.g. a copy of build/program/ from before a change)
 # to measure in each round as well, so that a change is judged against the same load.

@@ -18,6 +18,16 @@
 
 namespace platform {
 
+namespace {
+
+long long ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+}  // namespace
+
 Display* X11Display() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return nullptr;
@@ -90,6 +100,7 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
         }
     }
 
+    timing_ = !qEnvironmentVariableIsEmpty("GRINDLE_TIMING");
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, [this] { events_.TimerDisplay_Timer(); });
     timer_.start();
@@ -100,6 +111,15 @@ QtGameWindow::~QtGameWindow() {
         const double seconds = static_cast<double>(first_present_.elapsed()) / 1000.0;
         std::fprintf(stderr, "grindle: %lld frames in %.1f s (%.1f per second)\n", presents_,
                      seconds, static_cast<double>(presents_ - 1) / seconds);
+    }
+    if (timing_ && timed_frames_ > 0) {
+        const auto per_frame = [this](long long ns) {
+            return static_cast<double>(ns) / 1000.0 / static_cast<double>(timed_frames_);
+        };
+        std::fprintf(stderr,
+                     "grindle: CPU per frame: drawing %.0f us, presenting %.0f us, waiting and "
+                     "events %.0f us\n",
+                     per_frame(drawing_ns_), per_frame(presenting_ns_), per_frame(waiting_ns_));
     }
 }
 
@@ -112,8 +132,17 @@ int32_t QtGameWindow::Stride() const {
 }
 
 void QtGameWindow::BeginDrawing() {
+    const long long start = timing_ ? ThreadCpuNs() : 0;
+    if (timing_ && phase_start_ns_ != 0) {
+        waiting_ns_ += start - phase_start_ns_;
+        ++timed_frames_;
+    }
     if (shared_) {
         shared_->WaitUntilRead();
+    }
+    if (timing_) {
+        phase_start_ns_ = ThreadCpuNs();
+        presenting_ns_ += phase_start_ns_ - start;
     }
 }
 
@@ -158,16 +187,24 @@ void QtGameWindow::Present(const std::vector<PixelRect>& rects) {
         return;
     }
     ReportFirstFrame();
+    const long long start = timing_ ? ThreadCpuNs() : 0;
+    if (timing_ && phase_start_ns_ != 0) {
+        drawing_ns_ += start - phase_start_ns_;
+    }
     if (presents_ == 0) {
         first_present_.start();
     }
     ++presents_;
     if (shared_) {
         shared_->Put(rects);
-        return;
+    } else {
+        for (const PixelRect& r : rects) {
+            update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        }
     }
-    for (const PixelRect& r : rects) {
-        update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    if (timing_) {
+        phase_start_ns_ = ThreadCpuNs();
+        presenting_ns_ += phase_start_ns_ - start;
     }
 }
 
