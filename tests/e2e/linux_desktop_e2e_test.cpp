@@ -4,6 +4,7 @@
 // write its settings.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,16 +31,35 @@ const char* const kFirstSettings =
     "[money]\nmoney=10000\n[sound]\nsoundWin=0\nsoundPick=0\n[applic]\nappcurrent=0\n"
     "appalert=10\nappdisplay=1\n";
 
-// A virtual X server of the test's own, with the screens it asks for.
+// A virtual X server of the test's own, with the screens it asks for. The server picks a
+// display number that no other server on the machine uses and tells it through a pipe, so
+// that test runs side by side never share a server.
 class OwnXServer {
   public:
     explicit OwnXServer(const std::vector<std::string>& screens) {
-        display_ = ":" + std::to_string(140 + ::getpid() % 50);
-        std::vector<std::string> args = {display_, "-ac", "-nolisten", "tcp"};
+        int number_pipe[2] = {-1, -1};
+        if (::pipe(number_pipe) != 0) {
+            return;
+        }
+        std::vector<std::string> args = {"-displayfd", std::to_string(number_pipe[1]), "-ac",
+                                         "-nolisten", "tcp"};
         for (size_t i = 0; i < screens.size(); ++i) {
             args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
         }
         server_ = std::make_unique<e2e::Process>("/usr/bin/Xvfb", args);
+        ::close(number_pipe[1]);
+        // The number arrives once the server listens: a line such as "3\n".
+        std::string number;
+        pollfd ready{number_pipe[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&ready, 1, 10000) == 1 && ::read(number_pipe[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(number_pipe[0]);
+        if (number.empty()) {
+            return;
+        }
+        display_ = ":" + number;
         connection_ = e2e::OpenDisplay(display_.c_str(), 5s);
     }
     ~OwnXServer() {
