@@ -14,7 +14,9 @@ bool CreateAtScale(bool mono, Surface& surface, int32_t width, int32_t height, i
     surface = Surface{};
     surface.hDC = std::make_unique<DC>();
     const int64_t pixel_width = int64_t{width} * scale, pixel_height = int64_t{height} * scale;
-    if (width <= 0 || height <= 0 || pixel_width * pixel_height > kMaxSurfacePixels) {
+    // Each side alone first, so that their product cannot overflow.
+    if (width <= 0 || height <= 0 || pixel_width > kMaxSurfacePixels ||
+        pixel_height > kMaxSurfacePixels || pixel_width * pixel_height > kMaxSurfacePixels) {
         return false;
     }
     surface.hBitmap = std::make_shared<Bitmap>(static_cast<int32_t>(pixel_width),

@@ -133,6 +133,8 @@ TEST(Scale, PicturesLoadInWholeUnitsOfTheScreensScale) {
     EXPECT_EQ(bitmap.Height(), 2);
     EXPECT_EQ(bitmap.hDC()->bitmap()->scale(), 2);
     EXPECT_FALSE(bitmap.CreateFromFile(odd)) << "5 pixels are no whole number of units";
+    EXPECT_FALSE(bitmap.CreateAtSize(2147483647, 2147483647)) << "far too large";
+    EXPECT_FALSE(bitmap.CreateAtSize(16384, 16384)) << "too large at scale 2 only";
     ASSERT_TRUE(bitmap.CreateAtSize(3, 2));
     EXPECT_EQ(bitmap.hDC()->bitmap()->width(), 6);
     EXPECT_EQ(bitmap.hDC()->bitmap()->height(), 4);
