@@ -20,6 +20,17 @@ namespace {
     throw vb::RuntimeError(vb::ErrorCode::InvalidCall, what);
 }
 
+// The folder of the pictures at `scale`; the data folder itself, and scale 1, where the larger
+// pictures are missing (an older data folder).
+std::string PicturesAt(platform::Platform& system, const std::string& data, int32_t& scale) {
+    const std::string folder = data + layout::kScaleFolders[scale];
+    if (scale > 1 && system.FindFile(folder, "fwbackground.bmp") != "fwbackground.bmp") {
+        scale = 1;
+        return data;
+    }
+    return folder;
+}
+
 }  // namespace
 
 ScreenSize ScreenPixels(platform::Platform& system) {
@@ -87,14 +98,14 @@ void frmSaver::SetUpScene() {
     }
 
     // The scale of the scene: everything is laid out and moves in units of the screen at
-    // scale 1, and each unit covers scale x scale pixels. Without the larger pictures (an
-    // older data folder) the scene is drawn at scale 1.
+    // scale 1, and each unit covers scale x scale pixels. The other monitors' wallpaper
+    // follows the same rule, each by its own size.
     int32_t scale = host::DisplayScale(screen.width, screen.height, m_Settings.display_scale);
-    std::string pictures = data + layout::kScaleFolders[scale];
-    if (scale > 1 && system.FindFile(pictures, "fwbackground.bmp") != "fwbackground.bmp") {
-        scale = 1;
-        pictures = data;
-    }
+    const std::string pictures = PicturesAt(system, data, scale);
+    m_Window->CoverOtherScreens([&](int32_t width, int32_t height) {
+        int32_t cover_scale = host::DisplayScale(width, height, m_Settings.display_scale);
+        return PicturesAt(system, data, cover_scale) + "fwbackground.bmp";
+    });
     m_ScreenScale.emplace(scale);
     m_Scale = scale;
     m_FormSurface->SetScale(scale);

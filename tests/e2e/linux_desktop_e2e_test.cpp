@@ -227,6 +227,29 @@ TEST_F(InstalledGrindle, EveryMonitorIsCoveredAndInputOnAnyEndsTheRun) {
               std::string::npos);
 }
 
+TEST_F(InstalledGrindle, AFourKMonitorBesideTheGameTilesTheWallpaperTwiceAsLarge) {
+    OwnXServer x({"1920x1080x24", "3840x2160x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    const QImage small(
+        QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/fwbackground.bmp")));
+    const QImage large(
+        QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/2x/fwbackground.bmp")));
+    ASSERT_EQ(large.width(), small.width() * 2);
+    // A point where the two tilings differ.
+    int px = 0, py = 0;
+    while ((large.pixel(px, py) & 0xFFFFFF) ==
+           (small.pixel(px % small.width(), py % small.height()) & 0xFFFFFF)) {
+        px = (px + 7) % large.width();
+        py = (py + 3) % large.height();
+    }
+    e2e::Process grindle(Path("bin/grindle"), {"/s"}, {"DISPLAY=" + x.name()});
+    Display* display = x.connection();
+    EXPECT_TRUE(e2e::WaitForPixel(display, RootWindow(display, 1), px, py,
+                                  large.pixel(px, py) & 0xFFFFFF, 3s))
+        << "the 4K monitor tiles the wallpaper drawn twice as large, at " << px << ", " << py;
+    EXPECT_LT(Terminate(grindle), 1000ms);
+}
+
 TEST_F(InstalledGrindle, AProgramFolderTheUserCannotWriteKeepsThePotInTheConfigFolder) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to run the program as another user";

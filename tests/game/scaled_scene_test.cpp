@@ -16,13 +16,14 @@ struct ScaledRun {
     int32_t frames = 0;
     std::vector<std::vector<PixelRect>> presented;  // every frame's rectangles on the screen
     std::vector<uint32_t> screen;
+    std::vector<std::string> cover_wallpapers;  // below the program folder
 };
 
 // Plays a seeded run on a fake screen of width x height for `seconds` of virtual time.
 // `display` is the [display] scale setting ("" for none); with `scaled_pictures` the data
 // folder holds the pictures at scale 2 as well.
 ScaledRun Play(int32_t width, int32_t height, const std::string& display, bool scaled_pictures,
-               double seconds) {
+               double seconds, const std::vector<PixelRect>& other_screens = {}) {
     game_test::GameFolder program;
     program.WriteSettings("10000", "59", {"7", "12", "19", "28", "34", "45"}, "0", display);
     if (scaled_pictures) {
@@ -31,6 +32,7 @@ ScaledRun Play(int32_t width, int32_t height, const std::string& display, bool s
     platform::FakePlatform fake(program.folder.path());
     fake.record = false;
     fake.keep_presented = true;
+    fake.other_screens = other_screens;
     fake.SetScreenSize(width, height);
     platform::ScopedPlatform installed(fake);
     game::frmSaver saver{game::Randomizer::Seeded(20261213)};
@@ -50,6 +52,9 @@ ScaledRun Play(int32_t width, int32_t height, const std::string& display, bool s
     if (fake.game_window() != nullptr) {
         run.presented = fake.game_window()->presented;
         run.screen = fake.game_window()->screen();
+        for (const std::string& path : fake.game_window()->cover_wallpapers) {
+            run.cover_wallpapers.push_back(path.substr(program.folder.path().size()));
+        }
     }
     return run;
 }
@@ -76,6 +81,18 @@ TEST(ScaledScene, TheSetUpChoosesTheScaleFromTheScreenTheSettingAndThePictures) 
         // The first frame shows the whole screen, whatever the scale.
         EXPECT_EQ(run.presented.front(), std::vector<PixelRect>({{0, 0, c.width, c.height}}));
     }
+}
+
+TEST(ScaledScene, EveryOtherMonitorTilesTheWallpaperAtItsOwnScale) {
+    const std::vector<PixelRect> others = {{0, 0, 3840, 2160}, {0, 0, 1920, 1080}};
+    const std::string small = "/vexosoftware/lottery/fwbackground.bmp";
+    const std::string large = "/vexosoftware/lottery/2x/fwbackground.bmp";
+    EXPECT_EQ(Play(1920, 1080, "", true, 0.05, others).cover_wallpapers,
+              std::vector<std::string>({large, small}));
+    EXPECT_EQ(Play(3840, 2160, "1", true, 0.05, others).cover_wallpapers,
+              std::vector<std::string>({small, small}));
+    EXPECT_EQ(Play(1920, 1080, "", false, 0.05, others).cover_wallpapers,
+              std::vector<std::string>({small, small}));
 }
 
 TEST(ScaledScene, AtScaleTwoEveryRectangleIsTwiceThatOfTheRunAtScaleOne) {
