@@ -46,7 +46,7 @@ constexpr std::array<std::array<const char*, 9>, 10> kSmallGlyphs = {{
 // A row of ten digit cells drawn with an outline font: a dim "8" behind each digit, like an
 // unlit display segment, then the lit digit.
 QImage DigitRow(int cell_w, int cell_h, QColor window, QColor ink, const QFont& font) {
-    QImage canvas(10 * cell_w, cell_h, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = ScaledImage(10 * cell_w, cell_h, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(window);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -119,7 +119,11 @@ QImage Ball(int number) {
     p.setBrush(shine);
     p.drawEllipse(QPointF(S * 0.30, S * 0.22), S * 0.16, S * 0.11);
     p.end();
-    return big.scaled(kBall, kBall, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Down by four on each axis at every art scale.
+    const int s = ArtScale();
+    QImage ball = big.scaled(kBall * s, kBall * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ball.setDevicePixelRatio(s);
+    return ball;
 }
 
 QImage MoneyDigits() {
@@ -133,13 +137,20 @@ QImage CounterDigits() {
 }
 
 QImage SmallDigits() {
-    QImage canvas(10 * kSmallDigitW, kSmallDigitH, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas =
+        ScaledImage(10 * kSmallDigitW, kSmallDigitH, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(colour::kPanel);
+    // Each dot of the font is a square of art-scale pixels: crisp at every scale.
+    const int s = ArtScale();
     for (int d = 0; d < 10; ++d) {
         for (int row = 0; row < 9; ++row) {
             for (int column = 0; column < 5; ++column) {
-                if (kSmallGlyphs[static_cast<size_t>(d)][static_cast<size_t>(row)][column] == '#') {
-                    canvas.setPixelColor(d * kSmallDigitW + 1 + column, 1 + row, colour::kPanelInk);
+                if (kSmallGlyphs[static_cast<size_t>(d)][static_cast<size_t>(row)][column] != '#') {
+                    continue;
+                }
+                for (int j = 0; j < s * s; ++j) {
+                    canvas.setPixelColor((d * kSmallDigitW + 1 + column) * s + j % s,
+                                         (1 + row) * s + j / s, colour::kPanelInk);
                 }
             }
         }

@@ -52,11 +52,17 @@ std::vector<GamePicture> GamePictures() {
 }
 
 void WriteData(const QString& data, const QString& ui) {
-    QDir().mkpath(data);
     QDir().mkpath(ui);
-    for (const GamePicture& picture : GamePictures()) {
-        WriteBmp(picture.make(), data + "/" + picture.name);
+    // Every game picture at each scale: the same shapes with two or three times the pixels.
+    for (int scale = 1; scale <= game_layout::kLargestPictureScale; ++scale) {
+        const QString folder = data + "/" + game_layout::kScaleFolders[scale];
+        QDir().mkpath(folder);
+        SetArtScale(scale);
+        for (const GamePicture& picture : GamePictures()) {
+            WriteBmp(picture.make(), folder + picture.name);
+        }
     }
+    SetArtScale(1);
     WriteWav(PickSound(), kSampleRate, data + "/pickedball.wav");
     WriteWav(WinSound(), kSampleRate, data + "/won.wav");
     WritePng(PreviewStill(), ui + "/preview.png");

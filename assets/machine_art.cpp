@@ -83,7 +83,7 @@ QColor MachineEdge() {
 }
 
 QImage Wallpaper() {
-    QImage canvas(kTile, kTile, QImage::Format_RGB32);
+    QImage canvas = ScaledImage(kTile, kTile, QImage::Format_RGB32);
     canvas.fill(colour::kNight);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::Antialiasing);
@@ -348,7 +348,9 @@ QImage Logo() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     // A small ball beside the word mark.
-    QImage ball = Ball(7).scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int s = ArtScale();
+    QImage ball = Ball(7).scaled(40 * s, 40 * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ball.setDevicePixelRatio(s);
     p.drawImage(QPointF(4, 6), ball);
     Label(p, QRectF(50, 3, kLogoW - 52, 32), "Grindle", SansBold(28), QColor(0, 0, 0, 90),
           Qt::AlignLeft | Qt::AlignVCenter);

@@ -62,8 +62,26 @@ void WriteFile(const QByteArray& bytes, const QString& path) {
 
 }  // namespace
 
+namespace {
+int g_art_scale = 1;
+}  // namespace
+
+void SetArtScale(int scale) {
+    g_art_scale = scale;
+}
+
+int ArtScale() {
+    return g_art_scale;
+}
+
+QImage ScaledImage(int width, int height, QImage::Format format) {
+    QImage image(width * g_art_scale, height * g_art_scale, format);
+    image.setDevicePixelRatio(g_art_scale);
+    return image;
+}
+
 QImage NewCanvas(int width, int height) {
-    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = ScaledImage(width, height, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     return canvas;
 }

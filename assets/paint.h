@@ -34,7 +34,17 @@ const QColor kPanelInk(0x2A, 0x1E, 0x3F);  // the small numbers
 const QColor kPanelLabel(0x8A, 0x7A, 0x9C);
 }  // namespace colour
 
-// A transparent canvas to paint on with anti-aliasing.
+// The scale at which game pictures are drawn: each unit of their shapes covers scale x scale
+// pixels. 1 for the pictures of ordinary screens, 2 and 3 for screens two and three times as
+// large; the dialogs' pictures are always drawn at 1.
+void SetArtScale(int scale);
+int ArtScale();
+
+// An empty image of width x height units at the art scale: its pixels are the art scale times
+// as many on each axis, and a painter on it draws in units.
+QImage ScaledImage(int width, int height, QImage::Format format);
+
+// A transparent canvas to paint on with anti-aliasing, of width x height units at the art scale.
 QImage NewCanvas(int width, int height);
 
 // The canvas with its colours divided by their coverage, in integer arithmetic of our own:

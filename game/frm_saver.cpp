@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "game/scene_layout.h"
+#include "host/display_scale.h"
 #include "host/maker_site.h"
 #include "host/screen_saver.h"
 #include "host/settings_file.h"
@@ -18,11 +20,28 @@ namespace {
     throw vb::RuntimeError(vb::ErrorCode::InvalidCall, what);
 }
 
+// The folder of the pictures at `scale`; the data folder itself, and scale 1, where the larger
+// pictures are missing (an older data folder).
+std::string PicturesAt(platform::Platform& system, const std::string& data, int32_t& scale) {
+    const std::string folder = data + layout::kScaleFolders[scale];
+    if (scale > 1 && system.FindFile(folder, "fwbackground.bmp") != "fwbackground.bmp") {
+        scale = 1;
+        return data;
+    }
+    return folder;
+}
+
 }  // namespace
 
 ScreenSize ScreenPixels(platform::Platform& system) {
     return {vb::IntDiv(system.ScreenWidthTwips(), system.TwipsPerPixelX()),
             vb::IntDiv(system.ScreenHeightTwips(), system.TwipsPerPixelY())};
+}
+
+ScreenSize frmSaver::SceneSize() const {
+    // Units that cover every pixel of the screen.
+    const ScreenSize pixels = ScreenPixels(platform::Current());
+    return {(pixels.width + m_Scale - 1) / m_Scale, (pixels.height + m_Scale - 1) / m_Scale};
 }
 
 std::string MissingFilesMessage() {
@@ -54,8 +73,6 @@ void frmSaver::SetUpScene() {
 
     // The form covers the screen.
     const ScreenSize screen = ScreenPixels(system);
-    m_ScreenWidth = screen.width;
-    m_ScreenHeight = screen.height;
     m_Window = system.CreateGameWindow(*this);
     if (!m_Window) {
         Fail("no window");
@@ -72,6 +89,7 @@ void frmSaver::SetUpScene() {
     host::ReadSetting("sound", "soundPick", m_Settings.sound_pick, settings);
     host::ReadSetting("max", "max", m_Settings.max, settings);
     host::ReadSetting("money", "money", m_Settings.money, settings);
+    host::ReadSetting("display", "scale", m_Settings.display_scale, settings);
 
     // The wallpaper must be there under exactly its name.
     const std::string data = host::DataFolder();
@@ -79,22 +97,38 @@ void frmSaver::SetUpScene() {
         Fail("wallpaper missing");
     }
 
+    // The scale of the scene: everything is laid out and moves in units of the screen at
+    // scale 1, and each unit covers scale x scale pixels. The other monitors' wallpaper
+    // follows the same rule, each by its own size.
+    int32_t scale = host::DisplayScale(screen.width, screen.height, m_Settings.display_scale);
+    const std::string pictures = PicturesAt(system, data, scale);
+    m_Window->CoverOtherScreens([&](int32_t width, int32_t height) {
+        int32_t cover_scale = host::DisplayScale(width, height, m_Settings.display_scale);
+        return PicturesAt(system, data, cover_scale) + "fwbackground.bmp";
+    });
+    m_ScreenScale.emplace(scale);
+    m_Scale = scale;
+    m_FormSurface->SetScale(scale);
+    const ScreenSize units = SceneSize();
+    m_ScreenWidth = units.width;
+    m_ScreenHeight = units.height;
+
     // The back buffer, tiled with the wallpaper.
     m_Tile = std::make_unique<gfx::cTile>();
     m_Tile->Initialise(this);
-    m_Tile->Filename(data + "fwbackground.bmp");
+    m_Tile->Filename(pictures + "fwbackground.bmp");
     // The back buffer lives in the window's own memory where sizes agree: staging a
     // rectangle then needs no copy, and the window shows the same pixels.
     if (m_Window->Width() == screen.width && m_Window->Height() == screen.height) {
         m_Back.CreateOver(m_Window->Pixels(), screen.width, screen.height, m_Window->Stride());
     } else {
-        m_Back.CreateAtSize(screen.width, screen.height);
+        m_Back.CreateAtSize(units.width, units.height);
     }
     if (m_Back.hDC() == nullptr) {
         Fail("no back buffer");
     }
     gfx::DC& back = *m_Back.hDC();
-    m_Tile->TileDC(back, screen.width, screen.height);
+    m_Tile->TileDC(back, units.width, units.height);
 
     // The pot, the highest ball and the player's numbers.
     const int32_t money = vb::CLng(vb::CDbl(m_Settings.money));
@@ -113,7 +147,7 @@ void frmSaver::SetUpScene() {
     m_Rules.SetUp(money, max_number, chosen);
 
     // The sprites, and the machine, the player's numbers and the logo in the back buffer.
-    m_Scene.Build(GameSceneRows(max_number), data, screen.width, screen.height, m_Settings.balls,
+    m_Scene.Build(GameSceneRows(max_number), pictures, units.width, units.height, m_Settings.balls,
                   m_Random, back);
 
     // The desktop in screen-saver state.

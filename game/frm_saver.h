@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     void Form_MouseMove(float x, float y) override;
     void TimerDisplay_Timer() override;
 
+    // The screen's size in units of the scene's scale (1 before the set-up has chosen it).
+    ScreenSize SceneSize() const;
+    // The scene's scale: pixels per unit on each axis.
+    int32_t scale() const { return m_Scale; }
+
     // gfx::RenderObject: the form as the tiler's render object.
     int32_t PixelWidth() override { return m_ScreenWidth; }
     int32_t PixelHeight() override { return m_ScreenHeight; }
@@ -87,6 +93,9 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     std::vector<gfx::Rect> m_Staged;
     bool m_Unloaded = false;
 
+    // Every surface of the run is made at the scene's scale while the form lives.
+    std::optional<gfx::ScopedScreenScale> m_ScreenScale;
+    int32_t m_Scale = 1;
     gfx::cBitmap m_Back;
     std::unique_ptr<gfx::cTile> m_Tile;
     Scene m_Scene;

@@ -45,7 +45,7 @@ void frmSaver::GameLoop() {
         if (m_Rules.State() == gsGameOver) {
             ShowSign(m_Scene.Sprite(Part::kSign, 2), 2);
         }
-        const ScreenSize screen = ScreenPixels(system);
+        const ScreenSize screen = SceneSize();
         m_ScreenWidth = screen.width;
         m_ScreenHeight = screen.height;
         // The whole back buffer reaches the screen once; after that only staged rectangles.

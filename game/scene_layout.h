@@ -54,4 +54,9 @@ inline constexpr int32_t kPrizeY = 17;
 // The banners' row at the top of the screen.
 inline constexpr int32_t kBannerY = 5;
 
+// The pictures drawn two and three times as large, for screens two and three times as large,
+// lie in these folders of the data folder, under the same names; scale 1 uses the data folder.
+inline constexpr int32_t kLargestPictureScale = 3;
+inline constexpr const char* kScaleFolders[kLargestPictureScale + 1] = {"", "", "2x/", "3x/"};
+
 }  // namespace game::layout

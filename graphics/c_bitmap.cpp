@@ -13,16 +13,17 @@ bool cBitmap::CreateAtSize(int32_t width, int32_t height) {
     return true;
 }
 
-bool cBitmap::CreateOver(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
+bool cBitmap::CreateOver(uint32_t* pixels, int32_t pixel_width, int32_t pixel_height,
+                         int32_t stride) {
     ReleaseBitmap();
-    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width) {
+    if (pixels == nullptr || pixel_width <= 0 || pixel_height <= 0 || stride < pixel_width) {
         return false;
     }
-    m_surface.hBitmap = std::make_shared<Bitmap>(pixels, width, height, stride);
+    m_surface.hBitmap = std::make_shared<Bitmap>(pixels, pixel_width, pixel_height, stride);
+    m_surface.hBitmap->SetScale(ScreenScale());
     m_surface.hDC = std::make_unique<DC>();
     m_surface.hDC->SelectObject(m_surface.hBitmap);
-    m_lWidth = width;
-    m_lHeight = height;
+    TakeSize();
     return true;
 }
 

@@ -19,9 +19,10 @@ class cBitmap {
     // Each frees the surface held, then makes the new one; Width and Height follow only a
     // creation that succeeds.
     bool CreateAtSize(int32_t width, int32_t height);
-    // As CreateAtSize, over pixels that someone else owns and that outlive this object (the
-    // screen's memory, so that the stage needs no copy of its own).
-    bool CreateOver(uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
+    // As CreateAtSize, over pixel_width x pixel_height pixels at the screen's scale that
+    // someone else owns and that outlive this object (the screen's memory, so that the stage
+    // needs no copy of its own). Width and Height count the units that cover them.
+    bool CreateOver(uint32_t* pixels, int32_t pixel_width, int32_t pixel_height, int32_t stride);
     bool CreateFromFile(const std::string& file);
     bool CreateFromPicture(const Picture& picture);
 

@@ -93,6 +93,7 @@ void cSpriteBitmaps::FoldMaskIntoImage() {
     const Bitmap& image = *m_image.hBitmap;
     const Bitmap& mask = *m_mask.hBitmap;
     m_folded = std::make_unique<Bitmap>(image.width(), image.height(), false);
+    m_folded->SetScale(image.scale());
     for (int32_t y = 0; y < image.height(); ++y) {
         for (int32_t x = 0; x < image.width(); ++x) {
             const bool opaque = mask.pixel(x, y) != 0;

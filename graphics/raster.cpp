@@ -42,8 +42,8 @@ COLORREF DC::SetTextColor(COLORREF colour) {
 
 BITMAP GetObject(const Bitmap& bitmap) {
     BITMAP info;
-    info.bmWidth = bitmap.width();
-    info.bmHeight = bitmap.height();
+    info.bmWidth = (bitmap.width() + bitmap.scale() - 1) / bitmap.scale();
+    info.bmHeight = (bitmap.height() + bitmap.scale() - 1) / bitmap.scale();
     info.bmBitsPixel = bitmap.mono() ? 1 : 32;
     info.bmWidthBytes = bitmap.mono() ? ((bitmap.width() + 15) / 16) * 2 : bitmap.width() * 4;
     return info;
@@ -133,10 +133,9 @@ bool Overlaps(const Bitmap& a, int32_t ax, int32_t ay, const Bitmap& b, int32_t 
     return ax < bx + w && bx < ax + w && ay < by + h && by < ay + h;
 }
 
-}  // namespace
-
-bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src, int32_t sx,
-            int32_t sy, Rop rop) {
+// The transfer in pixels.
+bool BitBltPixels(DC& dest, int64_t x, int64_t y, int64_t w, int64_t h, const DC* src, int64_t sx,
+                  int64_t sy, Rop rop) {
     Bitmap* target = dest.bitmap();
     const bool needs_source = rop != Rop::WHITENESS;
     const Bitmap* source = (needs_source && src != nullptr) ? src->bitmap() : nullptr;
@@ -209,12 +208,30 @@ bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src,
     return true;
 }
 
-void MaskedCopy(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& cell,
-                int32_t sx, int32_t sy) {
+}  // namespace
+
+bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src, int32_t sx,
+            int32_t sy, Rop rop) {
+    const Bitmap* target = dest.bitmap();
+    const Bitmap* source = src != nullptr ? src->bitmap() : nullptr;
+    const int64_t scale = target != nullptr ? target->scale() : 1;
+    if (source != nullptr && rop != Rop::WHITENESS && source->scale() != scale) {
+        return false;
+    }
+    return BitBltPixels(dest, x * scale, y * scale, w * scale, h * scale, src, sx * scale,
+                        sy * scale, rop);
+}
+
+void MaskedCopy(DC& dest, int32_t x_units, int32_t y_units, int32_t w_units, int32_t h_units,
+                const Bitmap& cell, int32_t sx_units, int32_t sy_units) {
     Bitmap* target = dest.bitmap();
-    if (target == nullptr) {
+    if (target == nullptr || cell.scale() != target->scale()) {
         return;
     }
+    const int64_t scale = target->scale();
+    const int64_t x = x_units * scale, y = y_units * scale, w = w_units * scale,
+                  h = h_units * scale;
+    const int64_t sx = sx_units * scale, sy = sy_units * scale;
     int64_t left = std::max<int64_t>({0, -int64_t{x}, -int64_t{sx}});
     int64_t top = std::max<int64_t>({0, -int64_t{y}, -int64_t{sy}});
     int64_t right =

@@ -36,6 +36,8 @@ using Rect = platform::PixelRect;
 
 // A pixel surface: colour (one 0x00RRGGBB value per pixel) or monochrome (one value per pixel,
 // all zeros for 0 and all ones for 1, so that masks combine with plain bit operations).
+// Its scale is how many pixels on each axis one unit of a drawing covers: transfers take
+// positions and sizes in units, so a scene drawn at scale s shows s times as large.
 class Bitmap {
   public:
     static constexpr uint32_t kMonoOne = 0xFFFFFFFFu;
@@ -56,6 +58,9 @@ class Bitmap {
     int32_t height() const { return height_; }
     int32_t stride() const { return stride_; }
     bool mono() const { return mono_; }
+    int32_t scale() const { return scale_; }
+    // A scale below 1 is taken as 1.
+    void SetScale(int32_t scale) { scale_ = scale < 1 ? 1 : scale; }
 
     uint32_t* row(int32_t y) { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
     const uint32_t* row(int32_t y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
@@ -69,6 +74,7 @@ class Bitmap {
     int32_t height_ = 0;
     int32_t stride_ = 0;
     bool mono_ = false;
+    int32_t scale_ = 1;
 };
 
 // A device context: the bitmap selected into it and the two colours that the colour and
@@ -96,23 +102,24 @@ class DC {
     std::vector<Rect>* damage_ = nullptr;
 };
 
-// Transfers the w x h rectangle at (sx, sy) of `src` onto (x, y) of `dest` with `rop`.
-// Only pixels whose source lies inside the source bitmap and whose destination lies inside the
-// destination bitmap change; everything else stays as it was. Colour to monochrome: a source
-// pixel equal to the source DC's background colour is 1, any other 0. Monochrome to colour:
-// 1 becomes the destination DC's background colour, 0 its text colour. `src` may be null for
-// WHITENESS. Returns false when a DC holds no bitmap.
+// Transfers the w x h rectangle at (sx, sy) of `src` onto (x, y) of `dest` with `rop`;
+// positions and sizes are in units of the two bitmaps' scale, which must be the same (a
+// transfer between scales draws nothing and returns false). Only pixels whose source lies inside
+// the source bitmap and whose destination lies inside the destination bitmap change; everything
+// else stays as it was. Colour to monochrome: a source pixel equal to the source DC's background
+// colour is 1, any other 0. Monochrome to colour: 1 becomes the destination DC's background colour,
+// 0 its text colour. `src` may be null for WHITENESS. Returns false when a DC holds no bitmap.
 bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src, int32_t sx,
             int32_t sy, Rop rop);
 
 // One pass of a transparent draw: copies the w x h rectangle at (sx, sy) of `cell` onto (x, y)
 // of `dest`, except where a source pixel has its top bit set (transparent there). Gives the
 // same pixels as ORing a monochrome mask and ANDing an image that is white where transparent,
-// into a DC with the default colours; clipping as BitBlt.
+// into a DC with the default colours; clipping and scale as BitBlt.
 void MaskedCopy(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& cell,
                 int32_t sx, int32_t sy);
 
-// The size record of a bitmap.
+// The size record of a bitmap, in units of its scale.
 struct BITMAP {
     int32_t bmType = 0;
     int32_t bmWidth = 0;

@@ -34,6 +34,7 @@ struct SettingsTexts {
     std::string sound_pick;            // [sound] soundPick: "1" plays the sound of a drawn ball
     std::string max;                   // [max] max: the highest ball
     std::string money;                 // [money] money: the pot
+    std::string display_scale;         // [display] scale: "auto" (or none), or 1, 2, 3
     std::array<std::string, 6> balls;  // [balls] one ... six: the player's numbers
     std::array<std::string, 6> lucky;  // [lucky] one ... six: the lucky numbers, rank 1 first
     std::string lucky_games;           // [lucky] games: how many games they come from

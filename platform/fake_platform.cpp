@@ -120,6 +120,8 @@ std::string FakePlatform::FindFile(const std::string& folder, const std::string&
 std::unique_ptr<GameWindow> FakePlatform::CreateGameWindow(WindowEvents& events) {
     Record("CreateGameWindow()");
     auto window = std::make_unique<FakeGameWindow>(screen_width_, screen_height_);
+    window->keep_presented = keep_presented;
+    window->other_screens = other_screens;
     window_ = window.get();
     window_events_ = &events;
     next_timer_tick_ = tick_ + 1000;

@@ -30,6 +30,9 @@ class FakeGameWindow : public GameWindow {
     int32_t Stride() const override { return width_; }
     void Present(const std::vector<PixelRect>& rects) override {
         ++presents;
+        if (keep_presented) {
+            presented.push_back(rects);
+        }
         for (const PixelRect& r : rects) {
             whole_screen_rects += r == PixelRect{0, 0, width_, height_} ? 1 : 0;
             largest_rect = std::max<int64_t>(largest_rect,
@@ -45,6 +48,13 @@ class FakeGameWindow : public GameWindow {
             }
         }
     }
+    void CoverOtherScreens(
+        const std::function<std::string(int32_t, int32_t)>& wallpaper_for) override {
+        for (const PixelRect& screen : other_screens) {
+            cover_wallpapers.push_back(
+                wallpaper_for(screen.right - screen.left, screen.bottom - screen.top));
+        }
+    }
     void Show() override { shown = true; }
     void Hide() override { shown = false; }
     int64_t Handle() const override { return 4242; }
@@ -57,6 +67,12 @@ class FakeGameWindow : public GameWindow {
     int presents = 0;
     int whole_screen_rects = 0;  // rectangles that covered the whole surface
     int64_t largest_rect = 0;    // the largest of the others, in pixels
+    // The other monitors the test pretends, and the wallpaper the game chose for each.
+    std::vector<PixelRect> other_screens;
+    std::vector<std::string> cover_wallpapers;
+    // The rectangles of every Present, in order, while keep_presented is set.
+    bool keep_presented = false;
+    std::vector<std::vector<PixelRect>> presented;
 
   private:
     int32_t width_, height_;
@@ -123,6 +139,10 @@ class FakePlatform : public Platform {
     FakeGameWindow* game_window() const { return window_; }
     // Whether calls are recorded (a long game run would collect millions).
     bool record = true;
+    // Whether the game windows made from now on keep the rectangles of every Present.
+    bool keep_presented = false;
+    // The other monitors of the game windows made from now on.
+    std::vector<PixelRect> other_screens;
 
     // Every call in order, as "Name(arg, arg, ...)"; settings reads are left out unless
     // record_reads is set, so that tests see the calls that change something.

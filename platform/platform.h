@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,10 @@ class GameWindow {
     virtual void BeginDrawing() {}
     // Shows these rectangles of the surface on the screen.
     virtual void Present(const std::vector<PixelRect>& rects) = 0;
+    // The other monitors, covered while the game plays on this one, tile the picture that
+    // `wallpaper_for` names for a monitor of width x height pixels.
+    virtual void CoverOtherScreens(
+        const std::function<std::string(int32_t width, int32_t height)>& /*wallpaper_for*/) {}
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual int64_t Handle() const = 0;

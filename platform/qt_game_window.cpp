@@ -62,6 +62,11 @@ CoverWindow::CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& w
     setGeometry(screen->geometry());
 }
 
+void CoverWindow::SetWallpaper(const QPixmap& wallpaper) {
+    wallpaper_ = wallpaper;
+    update();
+}
+
 void CoverWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (wallpaper_.isNull()) {
@@ -104,6 +109,18 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, [this] { events_.TimerDisplay_Timer(); });
     timer_.start();
+}
+
+void QtGameWindow::CoverOtherScreens(
+    const std::function<std::string(int32_t width, int32_t height)>& wallpaper_for) {
+    for (const std::unique_ptr<CoverWindow>& cover : covers_) {
+        const QSize pixels =
+            cover->screen()->geometry().size() * cover->screen()->devicePixelRatio();
+        const QPixmap tile(QString::fromStdString(wallpaper_for(pixels.width(), pixels.height())));
+        if (!tile.isNull()) {
+            cover->SetWallpaper(tile);
+        }
+    }
 }
 
 QtGameWindow::~QtGameWindow() {

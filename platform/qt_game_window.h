@@ -36,6 +36,7 @@ class RunWindow : public QWidget {
 class CoverWindow : public RunWindow {
   public:
     CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& wallpaper);
+    void SetWallpaper(const QPixmap& wallpaper);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +57,8 @@ class QtGameWindow : public RunWindow, public GameWindow {
     int32_t Stride() const override;
     void BeginDrawing() override;
     void Present(const std::vector<PixelRect>& rects) override;
+    void CoverOtherScreens(
+        const std::function<std::string(int32_t width, int32_t height)>& wallpaper_for) override;
     void Show() override;
     void Hide() override;
     int64_t Handle() const override;

@@ -205,6 +205,83 @@ TEST(GeneratedPictures, NoOpaquePixelIsNearlyTheTransparentGreen) {
     }
 }
 
+// Every picture once more at scales 2 and 3 in the folders 2x/ and 3x/: the same shapes with
+// s x s pixels for each pixel, so the same cells and the same transparent places.
+TEST(GeneratedPictures, ComeAtTwiceAndThreeTimesTheSizeWithTheSameShapes) {
+    std::vector<std::string> names = {
+        "machine.bmp",  "numbers.bmp", "money.bmp", "pickedballs.bmp", "highlight.bmp",   "win.bmp",
+        "gameover.bmp", "applogo.bmp", "odds.bmp",  "logo.bmp",        "fwbackground.bmp"};
+    for (const char* prize : {"1dollar.bmp", "5dollars.bmp", "50dollars.bmp", "2000dollars.bmp",
+                              "100kdollars.bmp", "1mildollars.bmp"}) {
+        names.push_back(prize);
+    }
+    for (int n = 1; n <= 59; ++n) {
+        names.push_back(std::to_string(n) + ".bmp");
+    }
+    for (int scale : {2, 3}) {
+        const std::string folder = std::to_string(scale) + "x/";
+        for (const std::string& name : names) {
+            const platform::Image small = Load(name);
+            const platform::Image large = Load(folder + name);
+            ASSERT_EQ(large.width, small.width * scale) << folder << name;
+            ASSERT_EQ(large.height, small.height * scale) << folder << name;
+            // A pixel transparent at scale 1 has a transparent pixel in its block, and an
+            // opaque one an opaque pixel: soft edges and hinted letters may fall either way by a
+            // little, shapes and cells may not.
+            int differing = 0;
+            for (int y = 0; y < small.height; ++y) {
+                for (int x = 0; x < small.width; ++x) {
+                    int green = 0;
+                    for (int j = 0; j < scale * scale; ++j) {
+                        green += IsGreen(At(large, x * scale + j % scale, y * scale + j / scale));
+                    }
+                    differing += IsGreen(At(small, x, y)) ? green == 0 : green == scale * scale;
+                }
+            }
+            EXPECT_LE(differing, small.width * small.height / 50)
+                << folder << name << ": " << differing << " pixels differ in shape";
+            // And the colours: each block's mean is near its pixel at scale 1, on average (the
+            // letters of small text are hinted apart by some 13 of 255 at most).
+            int64_t distance = 0;
+            for (int y = 0; y < small.height; ++y) {
+                for (int x = 0; x < small.width; ++x) {
+                    for (int shift : {16, 8, 0}) {
+                        int sum = 0;
+                        for (int j = 0; j < scale * scale; ++j) {
+                            sum +=
+                                At(large, x * scale + j % scale, y * scale + j / scale) >> shift &
+                                0xFF;
+                        }
+                        distance += std::abs(sum / (scale * scale) -
+                                             static_cast<int>(At(small, x, y) >> shift & 0xFF));
+                    }
+                }
+            }
+            const double mean = static_cast<double>(distance) / (3.0 * small.width * small.height);
+            EXPECT_LT(mean, 20) << folder << name << ": colours differ by " << mean;
+            for (uint32_t p : large.pixels) {
+                const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                if (!IsGreen(p)) {
+                    ASSERT_FALSE(r < 80 && g > 190 && b < 80) << folder << name << ": green fringe";
+                }
+            }
+        }
+        for (const char* name :
+             {"numbers.bmp", "money.bmp", "pickedballs.bmp", "fwbackground.bmp"}) {
+            const platform::Image image = Load(folder + name);
+            EXPECT_TRUE(OpaqueIn(image, 0, 0, image.width, image.height)) << folder << name;
+        }
+        // The last prize cell draws nothing at every scale.
+        const platform::Image prize = Load(folder + "1mildollars.bmp");
+        const int w = prize.width / 20;
+        for (int y = 0; y < prize.height; ++y) {
+            for (int x = 19 * w; x < 20 * w; ++x) {
+                ASSERT_TRUE(IsGreen(At(prize, x, y))) << folder << " last prize cell";
+            }
+        }
+    }
+}
+
 TEST(GeneratedSounds, AreShortSixteenBitWaves) {
     for (const char* name : {"pickedball.wav", "won.wav"}) {
         const std::string wav = ReadWholeFile(std::string(DATA_DIR) + "/" + name);
@@ -229,7 +306,8 @@ TEST(Generator, WritesTheSameBytesAtEveryRun) {
         std::string(GENERATOR) + " --data " + folder.File("data") + " --ui " + folder.File("ui");
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : {"machine.bmp", "7.bmp", "money.bmp", "win.bmp", "1mildollars.bmp",
-                             "fwbackground.bmp", "won.wav", "pickedball.wav"}) {
+                             "fwbackground.bmp", "won.wav", "pickedball.wav", "2x/machine.bmp",
+                             "2x/pickedballs.bmp", "3x/logo.bmp", "3x/59.bmp"}) {
         EXPECT_EQ(ReadWholeFile(folder.File("data/") + name),
                   ReadWholeFile(std::string(DATA_DIR) + "/" + name))
             << name;

@@ -39,6 +39,8 @@ TEST(Generator, WritesTheSameBytesOnOlderProcessors) {
     Generate("", native);
     const std::set<std::string> files = FilesBelow(native.path());
     ASSERT_GT(files.size(), 80u);
+    // The pictures of the larger scales are compared too.
+    ASSERT_TRUE(files.count("data/2x/machine.bmp") == 1 && files.count("data/3x/machine.bmp") == 1);
     // SSE2 only (the first x86-64 processors), SSE4.2 without AVX, AVX2 and FMA without AVX-512.
     for (const char* model : {"qemu64", "Nehalem", "Haswell"}) {
         TempFolder emulated;

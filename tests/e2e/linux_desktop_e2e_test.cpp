@@ -156,6 +156,51 @@ TEST_F(InstalledGrindle, PlaysInsideTheHacksWindowAndSavesOnSigterm) {
     EXPECT_NE(settings.find("games=0\n"), std::string::npos) << settings;
 }
 
+// On a 3840 x 2160 screen the scene is drawn at scale 2: the machine's picture twice as large,
+// centred, read back at three far-apart points of its rim and base where no ball flies; as a
+// hack in a window of that size too; and at scale 1 when the settings file says so.
+TEST_F(InstalledGrindle, OnAFourKScreenTheMachineIsTwiceAsLargeAndCentred) {
+    OwnXServer x({"3840x2160x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    Display* display = x.connection();
+    struct Case {
+        const char* how;
+        const char* display_setting;
+        int scale;
+    };
+    for (Case c : {Case{"/s", "", 2}, {"hack", "auto", 2}, {"/s", "1", 1}}) {
+        std::string settings = kFirstSettings;
+        if (*c.display_setting != '\0') {
+            settings += std::string("[display]\nscale=") + c.display_setting + "\n";
+        }
+        testing_support::WriteWholeFile(Path("lib/grindle/vexolottery.ini"), settings);
+        const std::string folder = c.scale == 1 ? "" : std::to_string(c.scale) + "x/";
+        const QImage machine(QString::fromStdString(
+            Path("lib/grindle/vexosoftware/lottery/" + folder + "machine.bmp")));
+        ASSERT_EQ(machine.width(), 660 * c.scale);
+        const int left = (3840 - machine.width()) / 2, top = (2160 - machine.height()) / 2;
+        ::Window window = DefaultRootWindow(display);
+        std::vector<std::string> args = {"/s"};
+        if (std::string(c.how) == "hack") {
+            window = e2e::MakeWindow(display, 0, 0, 3840, 2160,
+                                     BlackPixel(display, DefaultScreen(display)));
+            args = {"-window-id", std::to_string(window)};
+        }
+        e2e::Process grindle(Path("bin/grindle"), args, {"DISPLAY=" + x.name()});
+        for (auto [mx, my] : {std::pair{308, 514}, {90, 296}, {300, 608}}) {
+            const int px = mx * c.scale, py = my * c.scale;
+            EXPECT_TRUE(e2e::WaitForPixel(display, window, left + px, top + py,
+                                          machine.pixel(px, py) & 0xFFFFFF, 5s))
+                << c.how << " [" << c.display_setting << "] at " << mx << ", " << my;
+        }
+        EXPECT_LT(Terminate(grindle), 1000ms) << c.how;
+        if (window != DefaultRootWindow(display)) {
+            XDestroyWindow(display, window);
+            XSync(display, False);
+        }
+    }
+}
+
 TEST_F(InstalledGrindle, OnlyTheFirstOfSeveralHacksWritesTheSettings) {
     OwnXServer x({"1024x768x24"});
     ASSERT_NE(x.connection(), nullptr);
@@ -200,6 +245,29 @@ TEST_F(InstalledGrindle, EveryMonitorIsCoveredAndInputOnAnyEndsTheRun) {
     EXPECT_EQ(grindle.Wait(5s), 0);
     EXPECT_NE(ReadWholeFile(Path("lib/grindle/vexolottery.ini")).find("money= 10000"),
               std::string::npos);
+}
+
+TEST_F(InstalledGrindle, AFourKMonitorBesideTheGameTilesTheWallpaperTwiceAsLarge) {
+    OwnXServer x({"1920x1080x24", "3840x2160x24"});
+    ASSERT_NE(x.connection(), nullptr);
+    const QImage small(
+        QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/fwbackground.bmp")));
+    const QImage large(
+        QString::fromStdString(Path("lib/grindle/vexosoftware/lottery/2x/fwbackground.bmp")));
+    ASSERT_EQ(large.width(), small.width() * 2);
+    // A point where the two tilings differ.
+    int px = 0, py = 0;
+    while ((large.pixel(px, py) & 0xFFFFFF) ==
+           (small.pixel(px % small.width(), py % small.height()) & 0xFFFFFF)) {
+        px = (px + 7) % large.width();
+        py = (py + 3) % large.height();
+    }
+    e2e::Process grindle(Path("bin/grindle"), {"/s"}, {"DISPLAY=" + x.name()});
+    Display* display = x.connection();
+    EXPECT_TRUE(e2e::WaitForPixel(display, RootWindow(display, 1), px, py,
+                                  large.pixel(px, py) & 0xFFFFFF, 3s))
+        << "the 4K monitor tiles the wallpaper drawn twice as large, at " << px << ", " << py;
+    EXPECT_LT(Terminate(grindle), 1000ms);
 }
 
 TEST_F(InstalledGrindle, AProgramFolderTheUserCannotWriteKeepsThePotInTheConfigFolder) {

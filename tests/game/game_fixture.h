@@ -11,6 +11,7 @@
 #include "game/frm_saver.h"
 #include "host/screen_saver.h"
 #include "host/settings_file.h"
+#include "platform/bmp_file.h"
 #include "platform/fake_platform.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/temp_folder.h"
@@ -50,6 +51,30 @@ inline void WritePrizePicture(const std::string& path, int32_t cell_w, int32_t h
     testing_support::WriteWholeFile(path, testing_support::EncodeBmp(bmp));
 }
 
+// Every picture of the data folder `data` once more in its folder for `scale` ("2x/"), each
+// pixel made a square of scale x scale pixels: the same scene, drawn larger.
+inline void WriteScaledPictures(const std::string& data, int scale) {
+    const std::string folder = data + std::to_string(scale) + "x/";
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().extension() != ".bmp") {
+            continue;
+        }
+        const std::optional<platform::Image> small = platform::bmp::Load(entry.path().string());
+        ASSERT_TRUE(small) << entry.path();
+        testing_support::BmpPicture large{
+            small->width * scale, small->height * scale, 24, false, {}, {}, false};
+        for (int32_t y = 0; y < large.height; ++y) {
+            for (int32_t x = 0; x < large.width; ++x) {
+                large.pixels.push_back(
+                    small->pixels[static_cast<size_t>(y / scale * small->width + x / scale)]);
+            }
+        }
+        testing_support::WriteWholeFile(folder + entry.path().filename().string(),
+                                        testing_support::EncodeBmp(large));
+    }
+}
+
 // The program folder with every picture file of the game and a settings file.
 class GameFolder {
   public:
@@ -79,13 +104,17 @@ class GameFolder {
     }
 
     void WriteSettings(const std::string& money, const std::string& max,
-                       const std::vector<std::string>& balls, const std::string& sounds = "1") {
+                       const std::vector<std::string>& balls, const std::string& sounds = "1",
+                       const std::string& display = "") {
         std::string text = "[balls]\n";
         for (size_t i = 0; i < balls.size() && i < 6; ++i) {
             text += std::string(host::kNumberKeys[i]) + "=" + balls[i] + "\n";
         }
         text += "[max]\nmax=" + max + "\n[money]\nmoney=" + money +
                 "\n[sound]\nsoundWin=" + sounds + "\nsoundPick=" + sounds + "\n";
+        if (!display.empty()) {
+            text += "[display]\nscale=" + display + "\n";
+        }
         testing_support::WriteWholeFile(folder.File("vexolottery.ini"), text);
     }
 

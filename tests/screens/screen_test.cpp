@@ -1,5 +1,6 @@
 // The game's drawing, pixel for pixel, against reference pictures made by the same seeded run
-// on a 1024 x 768 screen: the first frame, and the frame that shows a full tray. The pictures
+// on a 1024 x 768 screen: the first frame, and the frame that shows a full tray; and the same
+// at scale 2 on a 2048 x 1536 screen, from the pictures doubled. The pictures
 // are the game tests' small flat ones, so a change of the art touches nothing here, while a
 // sprite, a cell or a tile drawn one pixel off changes the screen.
 // GRINDLE_UPDATE_SCREENS=1 writes the references anew (after a change of the drawing).
@@ -16,11 +17,11 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
 QImage Screen(const platform::FakeGameWindow& window) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) {
+    QImage image(window.Width(), window.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            row[x] = 0xFF000000u | window.pixels()[static_cast<size_t>(y) * kWidth + x];
+        for (int x = 0; x < image.width(); ++x) {
+            row[x] = 0xFF000000u | window.pixels()[static_cast<size_t>(y) * image.width() + x];
         }
     }
     return image;
@@ -36,8 +37,8 @@ void Compare(const QImage& screen, const char* name) {
     ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
     ASSERT_EQ(reference.size(), screen.size());
     int differing = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
             differing += (reference.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF);
         }
     }
@@ -56,31 +57,42 @@ void WriteWallpaper(const std::string& path) {
     testing_support::WriteWholeFile(path, testing_support::EncodeBmp(tile));
 }
 
-TEST(GameScreen, FirstFrameAndFullTrayMatchTheReferences) {
+struct Screens {
+    QImage first, full_tray;
+};
+
+// The seeded run on a screen `scale` times 1024 x 768 at that scale, from the flat pictures
+// (doubled for scale 2).
+Screens Play(int scale) {
     game_test::GameFolder folder;
-    folder.WriteSettings("10000", "59", {"3", "20", "19", "28", "53", "55"}, "0");
-    WriteWallpaper(folder.folder.File("vexosoftware/lottery/fwbackground.bmp"));
+    folder.WriteSettings("10000", "59", {"3", "20", "19", "28", "53", "55"}, "0",
+                         scale > 1 ? std::to_string(scale) : "");
+    const std::string data = folder.folder.File("vexosoftware/lottery/");
+    WriteWallpaper(data + "fwbackground.bmp");
+    if (scale > 1) {
+        game_test::WriteScaledPictures(data, scale);
+    }
     const std::string program = folder.folder.path();
     platform::FakePlatform fake(program);
     fake.record = false;
-    fake.SetScreenSize(kWidth, kHeight);
+    fake.SetScreenSize(kWidth * scale, kHeight * scale);
     platform::ScopedPlatform installed(fake);
     game::frmSaver saver{game::Randomizer::Seeded(7)};
     host::g_Forms = host::Forms{&saver, nullptr, nullptr};
     host::g_HasSound = false;
 
-    QImage first, full_tray;
+    Screens screens;
     int64_t last = -1;
     fake.on_events = [&] {
         if (saver.frames() == last || fake.ProcessEnding()) {
             return;
         }
         last = saver.frames();
-        if (first.isNull()) {
-            first = Screen(*fake.game_window());
+        if (screens.first.isNull()) {
+            screens.first = Screen(*fake.game_window());
         }
-        if (full_tray.isNull() && saver.state() == game::gsShowResult) {
-            full_tray = Screen(*fake.game_window());
+        if (screens.full_tray.isNull() && saver.state() == game::gsShowResult) {
+            screens.full_tray = Screen(*fake.game_window());
             fake.EndProcess();
         }
         if (fake.GetTickCount() > 120000) {
@@ -88,10 +100,29 @@ TEST(GameScreen, FirstFrameAndFullTrayMatchTheReferences) {
         }
     };
     saver.Load();
-    ASSERT_FALSE(first.isNull());
-    ASSERT_FALSE(full_tray.isNull()) << "no game reached its result";
-    Compare(first, "first_frame");
-    Compare(full_tray, "full_tray");
+    EXPECT_EQ(saver.scale(), scale);
+    return screens;
+}
+
+TEST(GameScreen, FirstFrameAndFullTrayMatchTheReferences) {
+    const Screens screens = Play(1);
+    ASSERT_FALSE(screens.first.isNull());
+    ASSERT_FALSE(screens.full_tray.isNull()) << "no game reached its result";
+    Compare(screens.first, "first_frame");
+    Compare(screens.full_tray, "full_tray");
+}
+
+// At scale 2 the same run shows the same scene with every pixel a square of four: the screen
+// is the one at scale 1 made twice as large, pixel for pixel.
+TEST(GameScreen, AtScaleTwoTheScreensAreTheReferencesTwiceAsLarge) {
+    const Screens small = Play(1);
+    const Screens large = Play(2);
+    ASSERT_FALSE(large.first.isNull());
+    ASSERT_FALSE(large.full_tray.isNull()) << "no game reached its result";
+    Compare(large.first, "first_frame_2x");
+    Compare(large.full_tray, "full_tray_2x");
+    EXPECT_EQ(large.first, small.first.scaled(kWidth * 2, kHeight * 2));
+    EXPECT_EQ(large.full_tray, small.full_tray.scaled(kWidth * 2, kHeight * 2));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The display scale's rule.
+#include "host/display_scale.h"
+
+namespace host {
+
+int32_t DisplayScale(int32_t width, int32_t height, std::string_view setting) {
+    if (setting == "1" || setting == "2" || setting == "3") {
+        return setting[0] - '0';
+    }
+    int32_t scale = kLargestScale;
+    while (scale > 1 && (int64_t{width} < int64_t{scale} * kSceneWidth ||
+                         int64_t{height} < int64_t{scale} * kSceneHeight)) {
+        --scale;
+    }
+    return scale;
+}
+
+}  // namespace host
