@@ -1,5 +1,6 @@
 // Writes the installation's pictures and sounds:
 //   generate_assets --data DIR --ui DIR          the game's files, and the dialogs' pictures
+//   generate_assets --ui-bmp DIR                 the dialogs' pictures as BMP (Windows views)
 //   generate_assets --contact-sheet FILE.png     every picture on one sheet, to look at
 //   generate_assets --scene FILE.png             the assembled scene at 1920 x 1080, to look at
 // The output is the same, byte for byte, at every run.
@@ -67,6 +68,20 @@ void WriteData(const QString& data, const QString& ui) {
     WritePng(FriendLink(), ui + "/friend.png");
     WritePng(CloseMark(), ui + "/close.png");
     WritePng(MailerPicture(), ui + "/mailer.png");
+}
+
+// The dialogs' pictures as Windows bitmaps, for the Windows views, which read them with the
+// platform's own BMP reader.
+void WriteUiBitmaps(const QString& ui) {
+    QDir().mkpath(ui);
+    WriteBmp(PreviewStill(), ui + "/preview.bmp");
+    WriteBmp(BallBoxes(false), ui + "/boxes.bmp");
+    WriteBmp(BallBoxes(true), ui + "/boxes_struck.bmp");
+    WriteBmp(Card(), ui + "/card.bmp");
+    WriteBmp(WebsiteLink(), ui + "/website.bmp");
+    WriteBmp(FriendLink(), ui + "/friend.bmp");
+    WriteBmp(CloseMark(), ui + "/close.bmp");
+    WriteBmp(MailerPicture(), ui + "/mailer.bmp");
 }
 
 // Draws one cell of a game picture the way the game does: pure green stays transparent.
@@ -199,6 +214,10 @@ int main(int argc, char** argv) {
         assets::WriteData(value("--data"), value("--ui"));
         did_something = true;
     }
+    if (!value("--ui-bmp").isEmpty()) {
+        assets::WriteUiBitmaps(value("--ui-bmp"));
+        did_something = true;
+    }
     if (!value("--contact-sheet").isEmpty()) {
         assets::WriteContactSheet(value("--contact-sheet"));
         did_something = true;
@@ -209,7 +228,8 @@ int main(int argc, char** argv) {
     }
     if (!did_something) {
         std::fprintf(stderr,
-                     "usage: generate_assets --data DIR --ui DIR | --contact-sheet FILE.png | "
+                     "usage: generate_assets --data DIR --ui DIR | --ui-bmp DIR | --contact-sheet "
+                     "FILE.png | "
                      "--scene FILE.png\n");
         return 2;
     }
