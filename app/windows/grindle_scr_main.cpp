@@ -7,6 +7,7 @@
 #include "game/frm_saver.h"
 #include "host/screen_saver.h"
 #include "platform/windows/windows_platform.h"
+#include "settings_dialog/win32_settings_view.h"
 // Windows' headers last: their macros clash with our names.
 #include "platform/windows/win32.h"
 
@@ -31,8 +32,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
     game::frmSaver saver(
         game::Randomizer::FromClock([&desktop] { return desktop.SecondsSinceMidnight(); }));
     PreviewPicture preview;
+    settings_dialog::Win32SettingsView settings;
     host::Forms forms;
     forms.frmSaver = &saver;
+    forms.frmSettings = &settings;
     forms.frmPreview = &preview;
 
     host::Main(command_line != nullptr ? command_line : "", forms);
