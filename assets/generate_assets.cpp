@@ -1,15 +1,20 @@
 // Writes the installation's pictures and sounds:
 //   generate_assets --data DIR --ui DIR          the game's files, and the dialogs' pictures
 //   generate_assets --ui-bmp DIR                 the dialogs' pictures as BMP (Windows views)
+//   generate_assets --icon FILE.ico              the Windows programs' icon
 //   generate_assets --contact-sheet FILE.png     every picture on one sheet, to look at
 //   generate_assets --scene FILE.png             the assembled scene at 1920 x 1080, to look at
 // The output is the same, byte for byte, at every run.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "assets/art.h"
@@ -82,6 +87,46 @@ void WriteUiBitmaps(const QString& ui) {
     WriteBmp(FriendLink(), ui + "/friend.bmp");
     WriteBmp(CloseMark(), ui + "/close.bmp");
     WriteBmp(MailerPicture(), ui + "/mailer.bmp");
+}
+
+// The programs' icon on Windows: ball 7, as the logo shows it, at 16, 32 and 48 pixels, each
+// stored as PNG in the icon file (which every Windows since Vista reads).
+void WriteIcon(const QString& path) {
+    const QImage ball = Ball(7).convertToFormat(QImage::Format_ARGB32);
+    QByteArray directory, images;
+    const int sizes[] = {16, 32, 48};
+    const int count = static_cast<int>(std::size(sizes));
+    auto put16 = [](QByteArray& out, int value) {
+        out.append(static_cast<char>(value & 0xFF)).append(static_cast<char>((value >> 8) & 0xFF));
+    };
+    auto put32 = [&](QByteArray& out, int value) {
+        put16(out, value & 0xFFFF);
+        put16(out, (value >> 16) & 0xFFFF);
+    };
+    put16(directory, 0);
+    put16(directory, 1);  // an icon
+    put16(directory, count);
+    int offset = 6 + 16 * count;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ball.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .save(&buffer, "PNG");
+        directory.append(static_cast<char>(size)).append(static_cast<char>(size));
+        directory.append('\0').append('\0');  // no palette, reserved
+        put16(directory, 1);                  // planes
+        put16(directory, 32);                 // bits per pixel
+        put32(directory, static_cast<int>(png.size()));
+        put32(directory, offset);
+        offset += static_cast<int>(png.size());
+        images.append(png);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(directory + images) < 0) {
+        std::fprintf(stderr, "generate_assets: cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
 }
 
 // Draws one cell of a game picture the way the game does: pure green stays transparent.
@@ -216,6 +261,10 @@ int main(int argc, char** argv) {
     }
     if (!value("--ui-bmp").isEmpty()) {
         assets::WriteUiBitmaps(value("--ui-bmp"));
+        did_something = true;
+    }
+    if (!value("--icon").isEmpty()) {
+        assets::WriteIcon(value("--icon"));
         did_something = true;
     }
     if (!value("--contact-sheet").isEmpty()) {

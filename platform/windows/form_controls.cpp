@@ -25,6 +25,9 @@ HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD s
                                                           static_cast<int>(wide.size()))) -
                 1);
     std::wstring wide_kind(kind, kind + std::char_traits<char>::length(kind));
+    if (wide_kind == L"STATIC") {
+        style |= SS_NOPREFIX;  // an "&" in a caption is text, not a mnemonic
+    }
     HWND control = ::CreateWindowExW(
         0, wide_kind.c_str(), wide.c_str(), WS_CHILD | WS_VISIBLE | style, Px(left), Px(top),
         Px(width), Px(height), parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
