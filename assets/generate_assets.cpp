@@ -76,17 +76,26 @@ void WriteData(const QString& data, const QString& ui) {
 }
 
 // The dialogs' pictures as Windows bitmaps, for the Windows views, which read them with the
-// platform's own BMP reader.
+// platform's own BMP reader. A bitmap holds no transparency: the see-through parts are laid on
+// the face of Windows' buttons and dialogs (240, 240, 240), as the views show them.
 void WriteUiBitmaps(const QString& ui) {
     QDir().mkpath(ui);
-    WriteBmp(PreviewStill(), ui + "/preview.bmp");
-    WriteBmp(BallBoxes(false), ui + "/boxes.bmp");
-    WriteBmp(BallBoxes(true), ui + "/boxes_struck.bmp");
-    WriteBmp(Card(), ui + "/card.bmp");
-    WriteBmp(WebsiteLink(), ui + "/website.bmp");
-    WriteBmp(FriendLink(), ui + "/friend.bmp");
-    WriteBmp(CloseMark(), ui + "/close.bmp");
-    WriteBmp(MailerPicture(), ui + "/mailer.bmp");
+    auto write = [&](const QImage& picture, const QString& name) {
+        QImage laid(picture.size(), QImage::Format_RGB32);
+        laid.fill(QColor(240, 240, 240));
+        QPainter painter(&laid);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        WriteBmp(laid, ui + "/" + name);
+    };
+    write(PreviewStill(), "preview.bmp");
+    write(BallBoxes(false), "boxes.bmp");
+    write(BallBoxes(true), "boxes_struck.bmp");
+    write(Card(), "card.bmp");
+    write(WebsiteLink(), "website.bmp");
+    write(FriendLink(), "friend.bmp");
+    write(CloseMark(), "close.bmp");
+    write(MailerPicture(), "mailer.bmp");
 }
 
 // The programs' icon on Windows: ball 7, as the logo shows it, at 16, 32 and 48 pixels, each
