@@ -243,7 +243,10 @@ int32_t WindowsPlatform::WaveOutDeviceCount() {
 }
 
 void WindowsPlatform::PlaySound(const std::string& file, uint32_t flags) {
-    ::PlaySoundA(file.empty() ? nullptr : file.c_str(), nullptr, flags);
+    // The core's paths use "/"; the multimedia file functions want the system's "\\".
+    std::string path = file;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    ::PlaySoundA(path.empty() ? nullptr : path.c_str(), nullptr, flags);
 }
 
 int32_t WindowsPlatform::ShellExecute(const std::string& address) {
