@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "tests/windows/wine_process.h"
@@ -34,6 +35,18 @@ void Type(const std::string& text) {
     }
 }
 
+// The form's window once it shows (with every control made), waiting up to ten seconds.
+HWND WaitForForm() {
+    for (int i = 0; i < 500; ++i) {
+        HWND window = ::FindWindowA(nullptr, "Vexo Pobbleton Screen Saver");
+        if (window != nullptr && ::IsWindowVisible(window)) {
+            return window;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return nullptr;
+}
+
 // Wine's browser setting of the prefix: the script that writes down what it is given.
 void UseTheLoggingBrowser() {
     HKEY key = nullptr;
@@ -50,11 +63,7 @@ TEST(MailerUnderWine, TypedAddressesReachTheBrowserPercentEncodedAndTheProgramEn
     UseTheLoggingBrowser();
     ::DeleteFileA(BROWSER_LOG);
     Process mailer(PROGRAM_DIR "/GrindleEmail.exe", "");
-    HWND window = nullptr;
-    for (int i = 0; i < 500 && window == nullptr; ++i) {
-        window = ::FindWindowA(nullptr, "Vexo Pobbleton Screen Saver");
-        std::this_thread::sleep_for(20ms);
-    }
+    HWND window = WaitForForm();
     ASSERT_NE(window, nullptr);
     std::this_thread::sleep_for(500ms);
     ::SetForegroundWindow(window);
@@ -79,6 +88,47 @@ TEST(MailerUnderWine, TypedAddressesReachTheBrowserPercentEncodedAndTheProgramEn
     EXPECT_EQ(opened,
               "http://www.vexosoftware.example/emsoftware.php?s=23&te=ann@x.org,,,,"
               "&fe=me@z.com&n=Mary%20Ann\n");
+}
+
+TEST(MailerUnderWine, EveryControlStandsAtItsTwipsPlaceAndTabFollowsTheirOrder) {
+    Process mailer(PROGRAM_DIR "/GrindleEmail.exe", "");
+    HWND window = WaitForForm();
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 6000 / 15);
+    EXPECT_EQ(client.bottom, 7095 / 15);
+
+    // The view's command identifiers: the friends' boxes 200 to 204, then the first name, the
+    // subject, the message, the own address, Submit and Close (210 to 215). The boxes in the
+    // frame stand from its corner at (240, 960).
+    struct Place {
+        int id, left, top, width, height;  // twips
+    };
+    const Place places[] = {
+        {200, 1320, 1560, 2415, 285},  {204, 1320, 3000, 2415, 285}, {210, 1440, 3840, 3975, 285},
+        {212, 1440, 4560, 3975, 1245}, {213, 1440, 5880, 3975, 285}, {214, 4680, 6480, 1095, 375},
+        {215, 240, 6480, 1335, 375},
+    };
+    for (const Place& p : places) {
+        HWND control = ::GetDlgItem(window, p.id);
+        ASSERT_NE(control, nullptr) << p.id;
+        RECT at{};
+        ::GetWindowRect(control, &at);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+        EXPECT_EQ(at.left, p.left / 15) << p.id;
+        EXPECT_EQ(at.top, p.top / 15) << p.id;
+        EXPECT_EQ(at.right - at.left, p.width / 15) << p.id;
+        EXPECT_EQ(at.bottom - at.top, p.height / 15) << p.id;
+    }
+
+    const int order[] = {200, 201, 202, 203, 204, 210, 211, 212, 213, 214, 215, 200};
+    HWND at = ::GetDlgItem(window, order[0]);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        at = ::GetNextDlgTabItem(window, at, FALSE);
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(::GetDlgCtrlID(at), order[i]) << "after " << order[i - 1];
+    }
 }
 
 }  // namespace

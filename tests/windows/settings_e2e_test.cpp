@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "tests/windows/wine_process.h"
 
@@ -99,6 +100,65 @@ TEST_F(SettingsUnderWine, FiveTickedBallsKeepTheDialogOpenAndTheFileAsItWas) {
     EXPECT_TRUE(dialog.Running());
     EXPECT_TRUE(::IsWindowVisible(window));
     EXPECT_EQ(testing_support::ReadWholeFile(folder.File("vexolottery.ini")), kFirstSettings);
+}
+
+// Where a control stands in the dialog's client area, in pixels.
+RECT PlaceOf(HWND dialog, HWND control) {
+    RECT place{};
+    ::GetWindowRect(control, &place);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+TEST_F(SettingsUnderWine, EveryControlStandsAtItsTwipsPlaceAndTabFollowsTheirOrder) {
+    Process dialog(folder.File("Grindle.scr"), "/c");
+    HWND window = WaitForWindow(kTitle);
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 7755 / 15);
+    EXPECT_EQ(client.bottom, 5775 / 15);
+
+    // The command identifiers of the view: ball n is 999 + n, then the list, the pot's box and
+    // buttons, the sounds, the links and Close.
+    struct Place {
+        int id, left, top, width, height;  // twips
+    };
+    const Place places[] = {
+        {1000, 360, 240, 495, 495},   {1006, 3240, 240, 495, 495},  {1058, 1320, 4080, 495, 495},
+        {101, 4440, 3840, 1455, 325}, {102, 6000, 3820, 1335, 375}, {103, 4920, 4320, 1935, 375},
+        {104, 4320, 4920, 1935, 375}, {105, 4320, 5280, 1935, 375}, {106, 120, 4920, 1815, 375},
+        {107, 2160, 4920, 1815, 405}, {108, 6480, 5160, 1095, 400},
+    };
+    for (const Place& p : places) {
+        HWND control = ::GetDlgItem(window, p.id);
+        ASSERT_NE(control, nullptr) << p.id;
+        const RECT at = PlaceOf(window, control);
+        EXPECT_EQ(at.left, p.left / 15) << p.id;
+        EXPECT_EQ(at.top, p.top / 15) << p.id;
+        EXPECT_EQ(at.right - at.left, p.width / 15) << p.id;
+        EXPECT_EQ(at.bottom - at.top, p.height / 15) << p.id;
+    }
+    const RECT list = PlaceOf(window, ::GetDlgItem(window, 100));
+    EXPECT_EQ(list.left, (4200 + 840) / 15);
+    EXPECT_EQ(list.top, (1680 + 720) / 15);
+
+    // Tab goes through the 59 balls, the list, the pot, its two buttons, the sounds, the links
+    // and Close, and back to the first ball.
+    std::vector<int> order;
+    for (int n = 1; n <= 59; ++n) {
+        order.push_back(999 + n);
+    }
+    for (int id = 100; id <= 108; ++id) {
+        order.push_back(id);
+    }
+    order.push_back(1000);
+    HWND at = ::GetDlgItem(window, 1000);
+    for (size_t i = 1; i < order.size(); ++i) {
+        at = ::GetNextDlgTabItem(window, at, FALSE);
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(::GetDlgCtrlID(at), order[i]) << "after " << order[i - 1];
+    }
 }
 
 }  // namespace
