@@ -117,6 +117,91 @@ std::optional<Image> WindowsPlatform::LoadPicture(const std::string& path) {
     return bmp::Load(path);
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// Whether this user can replace the file at `path`: a new file can be made beside it, and the
+// file itself, where it exists, is not read-only (the writer replaces the whole file). The
+// folder is tried rather than its rights read: only the system knows every rule that applies.
+bool Replaceable(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        return false;
+    }
+    const std::string probe =
+        FolderOf(path) + "/.grindle-write-check-" + std::to_string(::GetCurrentProcessId());
+    HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::CloseHandle(file);
+    return true;
+}
+
+}  // namespace
+
+std::string UserSettingsFile(const std::string& installed_path) {
+    char data[MAX_PATH * 4];
+    const DWORD length = ::GetEnvironmentVariableA("APPDATA", data, sizeof data);
+    if (length == 0 || length >= sizeof data) {
+        return "";
+    }
+    std::string folder(data, length);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    folder += "/Grindle";
+    const std::string path = folder + "/vexolottery.ini";
+    if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return path;
+    }
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    // Seed from the installed file: copied beside and moved, so a half copy never shows; the
+    // copy is the user's to write, whatever the installed file's attributes.
+    const std::string partial = folder + "/.vexolottery.ini.new";
+    if (::CopyFileA(installed_path.c_str(), partial.c_str(), FALSE)) {
+        ::SetFileAttributesA(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::MoveFileExA(partial.c_str(), path.c_str(), 0);
+    }
+    return path;
+}
+
+std::string WindowsPlatform::SettingsFileFor(const std::string& installed_path) {
+    // The file stays beside the program when the user can replace it there; otherwise (a
+    // program folder under Program Files) every pot and statistic would be lost.
+    if (Replaceable(installed_path)) {
+        return installed_path;
+    }
+    const std::string user = UserSettingsFile(installed_path);
+    return user.empty() || ::GetFileAttributesA(user.c_str()) == INVALID_FILE_ATTRIBUTES
+               ? installed_path
+               : user;
+}
+
+std::string WindowsPlatform::SettingsFileProblem(const std::string& installed_path) {
+    if (Replaceable(installed_path)) {
+        return "";
+    }
+    const std::string user = UserSettingsFile(installed_path);
+    if (!user.empty() && Replaceable(user)) {
+        return "";
+    }
+    std::string message =
+        "The pot and the statistics cannot be saved: the settings file vexolottery.ini cannot be "
+        "written in the program's folder " +
+        FolderOf(installed_path);
+    if (user.empty()) {
+        message += ", and there is no application data folder for it (%APPDATA% is not set).";
+    } else {
+        message += " nor in your application data folder " + FolderOf(user) + ".";
+    }
+    return message + " Make one of them writable for you and start the screen saver again.";
+}
+
 std::string WindowsPlatform::FindFile(const std::string& folder, const std::string& name) {
     return FindFileIn(folder, name);
 }

@@ -25,6 +25,8 @@ class WindowsPlatform : public Platform {
     bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                    std::string_view value, const std::string& path) override;
     std::optional<Image> LoadPicture(const std::string& path) override;
+    std::string SettingsFileFor(const std::string& installed_path) override;
+    std::string SettingsFileProblem(const std::string& installed_path) override;
     std::string FindFile(const std::string& folder, const std::string& name) override;
 
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) override;
@@ -75,6 +77,10 @@ constexpr char kDialogMark[] = "GrindleDialog";
 // The picture built into the program as the RCDATA resource `name` (a Windows bitmap);
 // nothing when there is none.
 std::optional<Image> PictureResource(const char* name);
+
+// The settings file in the user's application data folder, %APPDATA%\Grindle, seeded from
+// `installed_path` when it does not exist yet; empty text when there is no such folder.
+std::string UserSettingsFile(const std::string& installed_path);
 
 // The program file's path with "/" between its folders ("C:/Games/Grindle.scr").
 std::string ModulePath();

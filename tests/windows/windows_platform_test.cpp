@@ -94,6 +94,38 @@ TEST(WindowsPlatform, SettingsWrittenByTwoProcessesAtOnceAreAllKept) {
     EXPECT_EQ(platform::profile::Read("applic", "appcurrent", "", 255, path), "1");
 }
 
+// A settings file the user cannot replace beside the program (read-only, as one under Program
+// Files is for a user) is kept in the user's application data folder, seeded from it; with
+// neither place writable, the run is told why, naming both.
+TEST(WindowsPlatform, ASettingsFileThatCannotBeWrittenBesideTheProgramMovesToTheUsersFolder) {
+    testing_support::TempFolder program, data;
+    const std::string installed = program.File("vexolottery.ini");
+    testing_support::WriteWholeFile(installed, "[money]\r\nmoney= 10000\r\n");
+    char saved[MAX_PATH * 4] = {};
+    const bool had_data = ::GetEnvironmentVariableA("APPDATA", saved, sizeof saved) > 0;
+    ::SetEnvironmentVariableA("APPDATA", data.path().c_str());
+    platform::WindowsPlatform windows;
+    EXPECT_EQ(windows.SettingsFileFor(installed), installed);
+    EXPECT_EQ(windows.SettingsFileProblem(installed), "");
+
+    ASSERT_TRUE(::SetFileAttributesA(installed.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string user = data.File("Grindle/vexolottery.ini");
+    EXPECT_EQ(windows.SettingsFileProblem(installed), "");
+    EXPECT_EQ(windows.SettingsFileFor(installed), user);
+    EXPECT_EQ(testing_support::ReadWholeFile(user), "[money]\r\nmoney= 10000\r\n");
+    EXPECT_TRUE(platform::profile::Write("money", "money", " 9000", user));
+    EXPECT_EQ(platform::profile::Read("money", "money", "", 255, user), "9000");
+
+    ::SetEnvironmentVariableA("APPDATA", nullptr);
+    const std::string problem = windows.SettingsFileProblem(installed);
+    EXPECT_NE(problem.find("cannot be saved"), std::string::npos) << problem;
+    EXPECT_NE(problem.find(program.path()), std::string::npos) << problem;
+    EXPECT_NE(problem.find("%APPDATA%"), std::string::npos) << problem;
+
+    ::SetEnvironmentVariableA("APPDATA", had_data ? saved : nullptr);
+    ::SetFileAttributesA(installed.c_str(), FILE_ATTRIBUTE_NORMAL);  // for the clean-up
+}
+
 }  // namespace
 
 // "--write-keys NAME FILE" writes the keys NAME0 to NAME39 into FILE, for the test of several
