@@ -1,14 +1,20 @@
 // Writes the installation's pictures and sounds:
 //   generate_assets --data DIR --ui DIR          the game's files, and the dialogs' pictures
+//   generate_assets --ui-bmp DIR                 the dialogs' pictures as BMP (Windows views)
+//   generate_assets --icon FILE.ico              the Windows programs' icon
 //   generate_assets --contact-sheet FILE.png     every picture on one sheet, to look at
 //   generate_assets --scene FILE.png             the assembled scene at 1920 x 1080, to look at
 // The output is the same, byte for byte, at every run.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "assets/art.h"
@@ -73,6 +79,69 @@ void WriteData(const QString& data, const QString& ui) {
     WritePng(FriendLink(), ui + "/friend.png");
     WritePng(CloseMark(), ui + "/close.png");
     WritePng(MailerPicture(), ui + "/mailer.png");
+}
+
+// The dialogs' pictures as Windows bitmaps, for the Windows views, which read them with the
+// platform's own BMP reader. A bitmap holds no transparency: the see-through parts are laid on
+// the face of Windows' buttons and dialogs (240, 240, 240), as the views show them.
+void WriteUiBitmaps(const QString& ui) {
+    QDir().mkpath(ui);
+    auto write = [&](const QImage& picture, const QString& name) {
+        QImage laid(picture.size(), QImage::Format_RGB32);
+        laid.fill(QColor(240, 240, 240));
+        QPainter painter(&laid);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        WriteBmp(laid, ui + "/" + name);
+    };
+    write(PreviewStill(), "preview.bmp");
+    write(BallBoxes(false), "boxes.bmp");
+    write(BallBoxes(true), "boxes_struck.bmp");
+    write(Card(), "card.bmp");
+    write(WebsiteLink(), "website.bmp");
+    write(FriendLink(), "friend.bmp");
+    write(CloseMark(), "close.bmp");
+    write(MailerPicture(), "mailer.bmp");
+}
+
+// The programs' icon on Windows: ball 7, as the logo shows it, at 16, 32 and 48 pixels, each
+// stored as PNG in the icon file (which every Windows since Vista reads).
+void WriteIcon(const QString& path) {
+    const QImage ball = Ball(7).convertToFormat(QImage::Format_ARGB32);
+    QByteArray directory, images;
+    const int sizes[] = {16, 32, 48};
+    const int count = static_cast<int>(std::size(sizes));
+    auto put16 = [](QByteArray& out, int value) {
+        out.append(static_cast<char>(value & 0xFF)).append(static_cast<char>((value >> 8) & 0xFF));
+    };
+    auto put32 = [&](QByteArray& out, int value) {
+        put16(out, value & 0xFFFF);
+        put16(out, (value >> 16) & 0xFFFF);
+    };
+    put16(directory, 0);
+    put16(directory, 1);  // an icon
+    put16(directory, count);
+    int offset = 6 + 16 * count;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ball.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .save(&buffer, "PNG");
+        directory.append(static_cast<char>(size)).append(static_cast<char>(size));
+        directory.append('\0').append('\0');  // no palette, reserved
+        put16(directory, 1);                  // planes
+        put16(directory, 32);                 // bits per pixel
+        put32(directory, static_cast<int>(png.size()));
+        put32(directory, offset);
+        offset += static_cast<int>(png.size());
+        images.append(png);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(directory + images) < 0) {
+        std::fprintf(stderr, "generate_assets: cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
 }
 
 // Draws one cell of a game picture the way the game does: pure green stays transparent.
@@ -205,6 +274,14 @@ int main(int argc, char** argv) {
         assets::WriteData(value("--data"), value("--ui"));
         did_something = true;
     }
+    if (!value("--ui-bmp").isEmpty()) {
+        assets::WriteUiBitmaps(value("--ui-bmp"));
+        did_something = true;
+    }
+    if (!value("--icon").isEmpty()) {
+        assets::WriteIcon(value("--icon"));
+        did_something = true;
+    }
     if (!value("--contact-sheet").isEmpty()) {
         assets::WriteContactSheet(value("--contact-sheet"));
         did_something = true;
@@ -215,7 +292,8 @@ int main(int argc, char** argv) {
     }
     if (!did_something) {
         std::fprintf(stderr,
-                     "usage: generate_assets --data DIR --ui DIR | --contact-sheet FILE.png | "
+                     "usage: generate_assets --data DIR --ui DIR | --ui-bmp DIR | --contact-sheet "
+                     "FILE.png | "
                      "--scene FILE.png\n");
         return 2;
     }

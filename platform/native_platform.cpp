@@ -29,6 +29,11 @@ extern char** environ;
 
 namespace platform {
 
+Platform& NativeDefault() {
+    static NativePlatform native;
+    return native;
+}
+
 NativePlatform::NativePlatform() : start_(std::chrono::steady_clock::now()) {}
 
 NativePlatform::~NativePlatform() {
@@ -276,26 +281,6 @@ bool HasNetworkRoute() {
     }
     ::freeifaddrs(list);
     return found;
-}
-
-std::string FindFileIn(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / name, error)) {
-        return name;
-    }
-    auto lower = [](std::string text) {
-        for (char& c : text) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return text;
-    };
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::string found = entry.path().filename().string();
-        if (lower(found) == lower(name) && entry.is_regular_file(error)) {
-            return found;
-        }
-    }
-    return "";
 }
 
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,

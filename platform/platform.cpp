@@ -1,8 +1,6 @@
 // The installed platform: the native one until a caller installs another.
 #include "platform/platform.h"
 
-#include "platform/native_platform.h"
-
 namespace platform {
 
 namespace {
@@ -12,11 +10,7 @@ Platform* installed = nullptr;
 }  // namespace
 
 Platform& Current() {
-    if (installed == nullptr) {
-        static NativePlatform native;
-        return native;
-    }
-    return *installed;
+    return installed != nullptr ? *installed : NativeDefault();
 }
 
 ScopedPlatform::ScopedPlatform(Platform& platform) : previous_(installed) {

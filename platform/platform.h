@@ -218,6 +218,10 @@ class Platform {
 // The platform the core talks to: the one installed last, else the native one.
 Platform& Current();
 
+// The system's own platform without a window system, made at its first use (each system's
+// implementation defines it).
+Platform& NativeDefault();
+
 // Installs a platform for the lifetime of this object (tests install their fake this way).
 class ScopedPlatform {
   public:

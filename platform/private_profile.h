@@ -29,6 +29,10 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
 std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
                      std::string_view value);
 
+// Reads the whole file at `path` into `text`; false when it cannot be opened or read. Each
+// system's file part defines it, with Write.
+bool ReadWholeFile(const std::string& path, std::string& text);
+
 // Reads the value from the file at `path`, cut to size - 1 characters; `fallback` when missing.
 std::string Read(std::string_view section, std::string_view key, std::string_view fallback,
                  size_t size, const std::string& path);

@@ -2,18 +2,25 @@
 # Installs the Debian packages Grindle needs when any is missing; quick when all are there.
 #   scripts/install-deps.sh build   what building and running needs
 #   scripts/install-deps.sh test    that, plus what the tests drive real windows with, and the
-#                                   desktop's programs they run it under (locker, sound, lintian)
+#                                   desktop's programs they run it under (locker, sound, lintian),
+#                                   and the Windows build's
+#   scripts/install-deps.sh windows what the Windows build needs: mingw-w64, and Wine (with the
+#                                   X libraries it opens windows with) for its tests
 set -euo pipefail
 
 build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest-dev
                 libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev libxcb-shm0-dev
                 fonts-dejavu-core fonts-liberation2 xvfb xauth xdg-utils)
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libxrender1 libxrandr2 libxi6
+                  libxcursor1 libxinerama1 libxcomposite1 libxfixes3)
 test_packages=(xdotool x11-utils imagemagick clang-format qemu-user
                xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils procps)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
-    packages+=("${test_packages[@]}")
+    packages+=("${test_packages[@]}" "${windows_packages[@]}")
+elif [[ "${1:-build}" == windows ]]; then
+    packages+=("${windows_packages[@]}" xvfb xauth)
 fi
 
 missing=()

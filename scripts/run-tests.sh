@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test.
-#   scripts/run-tests.sh              all tests (core, dialogs, end-to-end under Xvfb)
+#   scripts/run-tests.sh              all tests (core, dialogs, end-to-end under Xvfb), then the
+#                                     Windows build's under Wine (scripts/build-windows.sh)
 #   scripts/run-tests.sh --sanitize   every test once more, built with ASan and UBSan
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,5 +36,13 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRINDLE_WERROR=ON >/dev/null
 cmake --build build -j2
-cd build
-run_ctest
+(cd build && run_ctest)
+
+# The Windows programs, cross-built, and their tests under Wine.
+scripts/build-windows.sh
+if /usr/lib/wine/wine64 --version >/dev/null 2>&1; then
+    (cd build-windows/cross && run_ctest -L windows)
+else
+    echo "Skipping the Windows tests: Wine cannot start on this machine" \
+         "(/usr/lib/wine/wine64 --version fails)." >&2
+fi

@@ -226,7 +226,9 @@ TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {
          }},
         {"the wallpaper's name in other letters",
          [](auto&, const std::string& data) {
-             std::filesystem::rename(data + "fwbackground.bmp", data + "FWBackground.bmp");
+             // Through another name: Windows file systems keep the case on a case-only rename.
+             std::filesystem::rename(data + "fwbackground.bmp", data + "wallpaper.tmp");
+             std::filesystem::rename(data + "wallpaper.tmp", data + "FWBackground.bmp");
          }},
         {"no max",
          [](auto& folder, auto&) {

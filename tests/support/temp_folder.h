@@ -1,20 +1,29 @@
 // A fresh folder below the system's temporary folder, removed with everything in it.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace testing_support {
 
 class TempFolder {
   public:
+    // Made under a random name that did not exist, readable by its owner alone (as mkdtemp
+    // makes it, on every system).
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "grindle-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        std::random_device random;
+        std::error_code error;
+        const std::filesystem::path root = std::filesystem::temp_directory_path(error);
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path folder = root / ("grindle-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder, error)) {
+                std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+                path_ = folder.generic_string();
+            }
+        }
     }
     ~TempFolder() {
         std::error_code ignored;

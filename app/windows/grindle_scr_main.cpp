@@ -1,0 +1,46 @@
+// Grindle.scr, the screen saver on Windows: the Win32 platform, the forms, and the host's Main.
+// The system starts it with "/s", "/c[:window]", "/p <window>" or "/a <window>"; the host
+// understands that line, here every piece is wired together.
+#include <memory>
+#include <string>
+
+#include "game/frm_saver.h"
+#include "host/screen_saver.h"
+#include "platform/windows/windows_platform.h"
+#include "settings_dialog/win32_settings_view.h"
+// Windows' headers last: their macros clash with our names.
+#include "platform/windows/win32.h"
+
+namespace {
+
+// The preview form: never shown, it holds the still picture for the system's preview pane.
+class PreviewPicture : public host::PreviewForm {
+  public:
+    PreviewPicture() : picture_(platform::PictureResource("PREVIEW").value_or(platform::Image{})) {}
+    const platform::Image& Picture1() const override { return picture_; }
+
+  private:
+    platform::Image picture_;
+};
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
+    platform::WindowsPlatform desktop;
+    platform::ScopedPlatform installed(desktop);
+
+    game::frmSaver saver(
+        game::Randomizer::FromClock([&desktop] { return desktop.SecondsSinceMidnight(); }));
+    PreviewPicture preview;
+    settings_dialog::Win32SettingsView settings;
+    host::Forms forms;
+    forms.frmSaver = &saver;
+    forms.frmSettings = &settings;
+    forms.frmPreview = &preview;
+
+    host::Main(command_line != nullptr ? command_line : "", forms);
+    if (!desktop.ProcessEnding()) {
+        desktop.RunEventLoop();
+    }
+    return 0;
+}

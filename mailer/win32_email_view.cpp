@@ -1,0 +1,226 @@
+// The recommendation form's native window: its controls at their twips places, the typed values
+// forwarded to the logic, and the form closed once the logic has submitted.
+#include "mailer/win32_email_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/windows/windows_platform.h"
+// Windows' headers last: their macros clash with our names.
+#include "platform/windows/form_controls.h"
+
+namespace mailer {
+
+using platform::forms::MakeControl;
+
+namespace {
+
+enum : int {
+    kTextFriend = 200,  // + row
+    kTextFirstName = 210,
+    kTextSubject,
+    kTextMessage,
+    kTextYourEmail,
+    kCommandSubmit,
+    kCommandNeverShow,
+};
+
+// Frame1's corner in the form, in twips: its controls are placed from it.
+constexpr int kFrameLeft = 240, kFrameTop = 960;
+
+HWND Hwnd(void* handle) {
+    return static_cast<HWND>(handle);
+}
+
+LRESULT CALLBACK EmailProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* view = reinterpret_cast<Win32EmailView*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (view == nullptr) {
+        return ::DefWindowProcA(window, message, wparam, lparam);
+    }
+    return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
+}
+
+constexpr char kEditProcedure[] = "GrindleEditProcedure";
+
+// The message box of the form moves the focus on with Tab, as the other boxes do, and keeps its
+// text unselected when the focus comes.
+LRESULT CALLBACK MessageTextProcedure(HWND text, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto original = reinterpret_cast<WNDPROC>(::GetPropA(text, kEditProcedure));
+    LRESULT result = ::CallWindowProcW(original, text, message, wparam, lparam);
+    if (message == WM_GETDLGCODE) {
+        result &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_HASSETSEL);
+        const auto* key = reinterpret_cast<const MSG*>(lparam);
+        if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB) {
+            result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+Win32EmailView::Win32EmailView()
+    : m_Logic(
+          [this](const std::string& text) {
+              std::wstring wide(text.size() + 1, L'\0');
+              wide.resize(
+                  static_cast<size_t>(::MultiByteToWideChar(
+                      CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()))) -
+                  1);
+              ::MessageBoxW(Hwnd(window_), wide.c_str(), L"GrindleEmail", MB_OK);
+          },
+          [this](const std::string& address) {
+              return platform::Current().ShellExecute(address) > 32;
+          }),
+      picture_(platform::PictureResource("MAILER").value_or(platform::Image{})) {
+    HWND form =
+        platform::forms::MakeForm("GrindleEmail", EmailProcedure, kFormTitle, 6000, 7095, this);
+    window_ = form;
+    MakeControl(form, "STATIC",
+                "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
+                "form below to recommend this screen saver to your friends & family. A lot of work "
+                "went into our screen savers and we would like to keep them free. Thanks.",
+                SS_LEFT, 240, 120, 5505, 780, -1);
+    MakeControl(form, "STATIC", "", SS_ETCHEDFRAME, kFrameLeft, kFrameTop, 5535, 5415, -1);
+
+    auto in_frame = [&](const char* kind, const std::string& text, DWORD style, int left, int top,
+                        int width, int height, int id, bool bold = false) {
+        return MakeControl(form, kind, text, style, kFrameLeft + left, kFrameTop + top, width,
+                           height, id, bold);
+    };
+    // Creation order is the tab order: friends, first name, subject, message, own address,
+    // Submit, Close.
+    in_frame("STATIC", "Your Friends E-mail ", SS_LEFT, 240, 240, 2535, 255, -1, true);
+    const int friend_tops[kFriendRows] = {630, 1000, 1365, 1725, 2085};
+    const int friend_widths[kFriendRows] = {735, 735, 855, 855, 855};
+    const int text_tops[kFriendRows] = {600, 960, 1320, 1680, 2040};
+    const DWORD text_style = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    for (int i = 0; i < kFriendRows; ++i) {
+        in_frame("STATIC", "Friend " + std::to_string(i + 1), SS_LEFT, 240, friend_tops[i],
+                 friend_widths[i], 255, -1);
+        HWND text =
+            in_frame("EDIT", "", text_style, 1080, text_tops[i], 2415, 285, kTextFriend + i);
+        ::SendMessageA(text, EM_LIMITTEXT, 50, 0);
+        TextFriend[static_cast<size_t>(i)] = text;
+    }
+    in_frame("STATIC", "Your Message ", SS_LEFT, 240, 2520, 1935, 255, -1, true);
+    in_frame("STATIC", "First name", SS_LEFT, 240, 2895, 855, 255, -1);
+    TextFirstName = in_frame("EDIT", "", text_style, 1200, 2880, 3975, 285, kTextFirstName);
+    in_frame("STATIC", "Subject", SS_LEFT, 240, 3270, 735, 255, -1);
+    TextSubject = in_frame("EDIT", "", text_style, 1200, 3240, 3975, 285, kTextSubject);
+    in_frame("STATIC", "Message", SS_LEFT, 240, 3600, 855, 255, -1);
+    TextMessage =
+        in_frame("EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                 1200, 3600, 3975, 1245, kTextMessage);
+    ::SetPropA(
+        Hwnd(TextMessage), kEditProcedure,
+        reinterpret_cast<HANDLE>(::SetWindowLongPtrW(
+            Hwnd(TextMessage), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageTextProcedure))));
+    in_frame("STATIC", "Your e-mail", SS_LEFT, 240, 4950, 855, 255, -1);
+    TextYourEmail = in_frame("EDIT", "", text_style, 1200, 4920, 3975, 285, kTextYourEmail);
+    ::SendMessageA(Hwnd(TextYourEmail), EM_LIMITTEXT, 50, 0);
+
+    MakeControl(form, "BUTTON", "Submit", BS_DEFPUSHBUTTON | WS_TABSTOP, 4680, 6480, 1095, 375,
+                kCommandSubmit);
+    MakeControl(form, "BUTTON", "Close", BS_PUSHBUTTON | WS_TABSTOP, 240, 6480, 1335, 375,
+                kCommandNeverShow);
+    MakeControl(form, "STATIC",
+                "Please click Submit only once. It takes a couple seconds to process.", SS_LEFT,
+                1800, 6480, 2775, 495, -1);
+    Form_Load();
+}
+
+Win32EmailView::~Win32EmailView() {
+    if (window_ != nullptr && ::IsWindow(Hwnd(window_))) {
+        ::DestroyWindow(Hwnd(window_));
+    }
+}
+
+void Win32EmailView::Form_Load() {
+    m_Logic.Form_Load();
+    platform::forms::SetText(Hwnd(TextSubject), kFormTitle);
+    // An edit control's lines end with CR LF.
+    std::string invitation;
+    for (char c : InvitationText()) {
+        invitation += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    platform::forms::SetText(Hwnd(TextMessage), invitation);
+}
+
+void Win32EmailView::Show() {
+    ::ShowWindow(Hwnd(window_), SW_SHOW);
+    ::SetForegroundWindow(Hwnd(window_));
+    ::SetFocus(Hwnd(TextFriend[0]));
+}
+
+void Win32EmailView::CommandSubmit_Click() {
+    if (m_Logic.CommandSubmit_Click()) {
+        platform::forms::SetText(Hwnd(TextYourEmail), m_Logic.YourEmail());
+        platform::forms::SetText(Hwnd(TextFirstName), m_Logic.FirstName());
+        ::DestroyWindow(Hwnd(window_));  // the program ends
+    }
+}
+
+void Win32EmailView::Command(int id, int notification) {
+    if (notification == EN_CHANGE) {
+        HWND control = ::GetDlgItem(Hwnd(window_), id);
+        if (id >= kTextFriend && id < kTextFriend + kFriendRows) {
+            m_Logic.SetFriend(id - kTextFriend, platform::forms::TextOf(control));
+        } else if (id == kTextFirstName) {
+            m_Logic.SetFirstName(platform::forms::TextOf(control));
+        } else if (id == kTextYourEmail) {
+            m_Logic.SetYourEmail(platform::forms::TextOf(control));
+        }
+        return;
+    }
+    if (id == kCommandSubmit || id == IDOK) {
+        CommandSubmit_Click();
+    } else if (id == kCommandNeverShow || id == IDCANCEL) {
+        ::DestroyWindow(Hwnd(window_));
+    }
+}
+
+long long Win32EmailView::Message(void* window, unsigned message, unsigned long long wparam,
+                                  long long lparam) {
+    HWND form = Hwnd(window);
+    switch (message) {
+        case WM_COMMAND:
+            Command(LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case DM_GETDEFID:
+            return MAKELONG(kCommandSubmit, DC_HASDEFID);  // Enter presses Submit
+        case WM_PAINT: {
+            // The picture centred in its place in the frame.
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(form, &paint);
+            const int left = platform::forms::Px(kFrameLeft + 3840);
+            const int top = platform::forms::Px(kFrameTop + 720);
+            const int width = std::min(picture_.width, 1350 / 15);
+            const int height = std::min(picture_.height, 1245 / 15);
+            platform::forms::DrawPicture(dc, picture_, 0, 0, width, height,
+                                         left + (1350 / 15 - width) / 2,
+                                         top + (1245 / 15 - height) / 2);
+            ::EndPaint(form, &paint);
+            return 0;
+        }
+        case WM_CLOSE:
+            ::DestroyWindow(form);
+            return 0;
+        case WM_DESTROY:
+            window_ = nullptr;
+            platform::Current().EndProcess();
+            return 0;
+        default:
+            break;
+    }
+    return static_cast<long long>(
+        ::DefWindowProcA(form, message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam)));
+}
+
+}  // namespace mailer

@@ -1,0 +1,39 @@
+// The Windows views' common ground: controls placed in twips (15 to a pixel), the small face
+// the twips were measured for, and the generated pictures drawn into a window. Include it after
+// every header of ours (it brings Windows' headers).
+#pragma once
+
+#include <string>
+
+#include "platform/image.h"
+#include "platform/windows/win32.h"
+
+namespace platform::forms {
+
+constexpr int Px(int twips) {
+    return twips / 15;
+}
+
+// The forms' face: a sans-serif of 10 pixels (the 8-point face of the original layout).
+HFONT SmallFont(bool bold);
+
+// A child control of `parent` of the window class `kind` at a place given in twips from the
+// parent's client area, with the small face; `id` is its command identifier.
+HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD style, int left,
+                 int top, int width, int height, int id, bool bold = false);
+
+// A top-level form window of the class `kind` (registered with `procedure`), its client area
+// `width` x `height` twips, centred on the primary monitor's work area, not yet shown.
+HWND MakeForm(const char* kind, WNDPROC procedure, const std::string& title, int width, int height,
+              void* owner);
+
+// Draws the part (x, y, width, height) of `picture` with its top-left at (left, top) of `dc`.
+void DrawPicture(HDC dc, const Image& picture, int x, int y, int width, int height, int left,
+                 int top);
+
+// The text of a control as UTF-8.
+std::string TextOf(HWND control);
+// Sets a control's text from UTF-8.
+void SetText(HWND control, const std::string& text);
+
+}  // namespace platform::forms

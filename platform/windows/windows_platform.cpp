@@ -1,0 +1,409 @@
+// The platform's services through the Win32 calls they are named after.
+#include "platform/windows/windows_platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/bmp_file.h"
+#include "platform/native_platform.h"
+#include "platform/private_profile.h"
+#include "platform/windows/gdi_game_window.h"
+#include "platform/windows/win32.h"
+
+namespace platform {
+
+namespace {
+
+HKEY KeyOf(int64_t key) {
+    // Predefined roots are 32-bit values sign-extended to a handle (HKEY_CURRENT_USER is
+    // 0xFFFFFFFF80000001 on 64-bit Windows).
+    return reinterpret_cast<HKEY>(static_cast<intptr_t>(key));
+}
+
+HWND WindowOf(int64_t window) {
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(window));
+}
+
+// A function of a system library that only some systems have, looked up when first called.
+template <typename Function>
+Function OptionalFunction(const char* library, const char* name) {
+    HMODULE module = ::LoadLibraryA(library);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+void DispatchWindowMessage(const MSG& message) {
+    // A dialog's window moves the focus with Tab and the arrows, and presses its default
+    // button with Enter.
+    HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    if (root != nullptr && ::GetPropA(root, kDialogMark) != nullptr &&
+        ::IsDialogMessageA(root, const_cast<MSG*>(&message))) {
+        return;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+}
+
+}  // namespace
+
+Platform& NativeDefault() {
+    static WindowsPlatform native;
+    return native;
+}
+
+std::optional<Image> PictureResource(const char* name) {
+    HRSRC found = ::FindResourceA(nullptr, name, MAKEINTRESOURCEA(10));  // RT_RCDATA
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(nullptr, found) : nullptr;
+    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    if (bytes == nullptr) {
+        return std::nullopt;
+    }
+    return bmp::Decode(
+        std::string_view(static_cast<const char*>(bytes), ::SizeofResource(nullptr, found)));
+}
+
+std::string ModulePath() {
+    char path[MAX_PATH * 4];
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string program(path, length < sizeof path ? length : 0);
+    std::replace(program.begin(), program.end(), '\\', '/');
+    return program;
+}
+
+WindowsPlatform::WindowsPlatform() : start_ticks_(::GetTickCount64()) {
+    ::timeBeginPeriod(1);  // a frame's wait ends within a millisecond, not 15.6
+}
+
+WindowsPlatform::~WindowsPlatform() {
+    ::timeEndPeriod(1);
+    if (run_marker_ != nullptr) {
+        ::CloseHandle(run_marker_);
+    }
+}
+
+std::string WindowsPlatform::ProgramFolder() {
+    const std::string program = ModulePath();
+    const size_t slash = program.find_last_of('/');
+    return slash == std::string::npos ? "." : program.substr(0, slash);
+}
+
+int32_t WindowsPlatform::GetTickCount() {
+    // From the start of the process, as the core expects: the system's own count starts at
+    // boot and would pass 2^31 after 24.8 days of uptime.
+    return static_cast<int32_t>(::GetTickCount64() - start_ticks_);
+}
+
+double WindowsPlatform::SecondsSinceMidnight() {
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
+}
+
+std::string WindowsPlatform::GetPrivateProfileString(std::string_view section, std::string_view key,
+                                                     std::string_view fallback, size_t size,
+                                                     const std::string& path) {
+    return profile::Read(section, key, fallback, size, path);
+}
+
+bool WindowsPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                                std::string_view value, const std::string& path) {
+    return profile::Write(section, key, value, path);
+}
+
+std::optional<Image> WindowsPlatform::LoadPicture(const std::string& path) {
+    return bmp::Load(path);
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// Whether this user can replace the file at `path`: a new file can be made beside it, and the
+// file itself, where it exists, is not read-only (the writer replaces the whole file). The
+// folder is tried rather than its rights read: only the system knows every rule that applies.
+bool Replaceable(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        return false;
+    }
+    const std::string probe =
+        FolderOf(path) + "/.grindle-write-check-" + std::to_string(::GetCurrentProcessId());
+    HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::CloseHandle(file);
+    return true;
+}
+
+}  // namespace
+
+std::string UserSettingsFile(const std::string& installed_path) {
+    char data[MAX_PATH * 4];
+    const DWORD length = ::GetEnvironmentVariableA("APPDATA", data, sizeof data);
+    if (length == 0 || length >= sizeof data) {
+        return "";
+    }
+    std::string folder(data, length);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    folder += "/Grindle";
+    const std::string path = folder + "/vexolottery.ini";
+    if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return path;
+    }
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    // Seed from the installed file: copied beside and moved, so a half copy never shows; the
+    // copy is the user's to write, whatever the installed file's attributes.
+    const std::string partial = folder + "/.vexolottery.ini.new";
+    if (::CopyFileA(installed_path.c_str(), partial.c_str(), FALSE)) {
+        ::SetFileAttributesA(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::MoveFileExA(partial.c_str(), path.c_str(), 0);
+    }
+    return path;
+}
+
+std::string WindowsPlatform::SettingsFileFor(const std::string& installed_path) {
+    // The file stays beside the program when the user can replace it there; otherwise (a
+    // program folder under Program Files) every pot and statistic would be lost.
+    if (Replaceable(installed_path)) {
+        return installed_path;
+    }
+    const std::string user = UserSettingsFile(installed_path);
+    return user.empty() || ::GetFileAttributesA(user.c_str()) == INVALID_FILE_ATTRIBUTES
+               ? installed_path
+               : user;
+}
+
+std::string WindowsPlatform::SettingsFileProblem(const std::string& installed_path) {
+    if (Replaceable(installed_path)) {
+        return "";
+    }
+    const std::string user = UserSettingsFile(installed_path);
+    if (!user.empty() && Replaceable(user)) {
+        return "";
+    }
+    std::string message =
+        "The pot and the statistics cannot be saved: the settings file vexolottery.ini cannot be "
+        "written in the program's folder " +
+        FolderOf(installed_path);
+    if (user.empty()) {
+        message += ", and there is no application data folder for it (%APPDATA% is not set).";
+    } else {
+        message += " nor in your application data folder " + FolderOf(user) + ".";
+    }
+    return message + " Make one of them writable for you and start the screen saver again.";
+}
+
+std::string WindowsPlatform::FindFile(const std::string& folder, const std::string& name) {
+    return FindFileIn(folder, name);
+}
+
+std::unique_ptr<GameWindow> WindowsPlatform::CreateGameWindow(WindowEvents& events) {
+    return GdiGameWindow::Make(events, ProgramFolder() + "/vexosoftware/lottery/fwbackground.bmp");
+}
+
+int32_t WindowsPlatform::ScreenWidthTwips() {
+    return ::GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX();
+}
+
+int32_t WindowsPlatform::ScreenHeightTwips() {
+    return ::GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY();
+}
+
+void WindowsPlatform::ProcessPendingEvents() {
+    MSG message;
+    while (!ending_ && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            ending_ = true;
+            break;
+        }
+        DispatchWindowMessage(message);
+    }
+}
+
+void WindowsPlatform::WaitForEvents(int32_t milliseconds) {
+    if (milliseconds > 0) {
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(milliseconds), QS_ALLINPUT,
+                                      MWMO_INPUTAVAILABLE);
+    }
+}
+
+int WindowsPlatform::RunEventLoop() {
+    MSG message;
+    while (!ending_ && ::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        DispatchWindowMessage(message);
+    }
+    ending_ = true;
+    return 0;
+}
+
+int32_t WindowsPlatform::ShowCursor(bool show) {
+    return ::ShowCursor(show ? TRUE : FALSE);
+}
+
+int WindowsPlatform::MessageBox(const std::string& text, const std::string& title, uint32_t style) {
+    return ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(),
+                         style | MB_SETFOREGROUND);
+}
+
+int32_t WindowsPlatform::GetVersionPlatformId() {
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    return ::GetVersionExA(&version) ? static_cast<int32_t>(version.dwPlatformId) : 2;
+}
+
+std::optional<int64_t> WindowsPlatform::RegOpenKeyEx(int32_t root, const std::string& sub_key) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(KeyOf(root), sub_key.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(key));
+}
+
+std::optional<RegistryValue> WindowsPlatform::RegQueryValueEx(int64_t key, const std::string& name,
+                                                              uint32_t buffer_size) {
+    RegistryValue value;
+    std::string buffer(buffer_size, '\0');
+    DWORD type = 0;
+    DWORD size = buffer_size;
+    if (::RegQueryValueExA(KeyOf(key), name.c_str(), nullptr, &type,
+                           reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    value.type = type;
+    value.size = size;
+    buffer.resize(std::min<size_t>(size, buffer_size));
+    value.data = buffer;
+    return value;
+}
+
+void WindowsPlatform::RegCloseKey(int64_t key) {
+    ::RegCloseKey(KeyOf(key));
+}
+
+void WindowsPlatform::PwdChangePassword(const std::string& provider, int32_t window) {
+    // Only the 9x family has it; elsewhere the password belongs to the system.
+    using Function = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
+    static const Function change = OptionalFunction<Function>("mpr.dll", "PwdChangePasswordA");
+    if (change != nullptr) {
+        change(provider.c_str(), WindowOf(window), 0, nullptr);
+    }
+}
+
+int32_t WindowsPlatform::VerifyScreenSavePwd(int64_t window) {
+    using Function = BOOL(WINAPI*)(HWND);
+    static const Function verify =
+        OptionalFunction<Function>("password.cpl", "VerifyScreenSavePwd");
+    return verify != nullptr ? verify(WindowOf(window)) : 1;
+}
+
+int64_t WindowsPlatform::FindWindow(const std::string& class_name, const std::string& title) {
+    HWND found = ::FindWindowA(class_name.empty() ? nullptr : class_name.c_str(),
+                               title.empty() ? nullptr : title.c_str());
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(found));
+}
+
+void WindowsPlatform::SetWindowPos(int64_t window, int64_t insert_after, int32_t x, int32_t y,
+                                   int32_t cx, int32_t cy, uint32_t flags) {
+    if (window != 0) {
+        ::SetWindowPos(WindowOf(window), WindowOf(insert_after), x, y, cx, cy, flags);
+    }
+}
+
+void WindowsPlatform::SystemParametersInfo(uint32_t action, uint32_t parameter) {
+    BOOL previous = FALSE;
+    ::SystemParametersInfoA(action, parameter, &previous, 0);
+}
+
+int32_t WindowsPlatform::WaveOutDeviceCount() {
+    return static_cast<int32_t>(::waveOutGetNumDevs());
+}
+
+void WindowsPlatform::PlaySound(const std::string& file, uint32_t flags) {
+    // The core's paths use "/"; the multimedia file functions want the system's "\\".
+    std::string path = file;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    ::PlaySoundA(path.empty() ? nullptr : path.c_str(), nullptr, flags);
+}
+
+int32_t WindowsPlatform::ShellExecute(const std::string& address) {
+    HINSTANCE result =
+        ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(result));
+}
+
+bool WindowsPlatform::StartProgram(const std::string& path) {
+    // The program's name carries no ".exe" in the core: the file beside it has one.
+    std::string program = path;
+    if (::GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        program += ".exe";
+    }
+    std::string command = "\"" + program + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+
+bool WindowsPlatform::InternetGetConnectedState() {
+    DWORD flags = 0;
+    return ::InternetGetConnectedState(&flags, 0) != FALSE;
+}
+
+bool WindowsPlatform::PreviousInstanceRunning() {
+    if (run_marker_ != nullptr) {
+        return false;  // this process holds the marker already
+    }
+    // A mutex of the session: the system drops it when the process ends in any way, so a
+    // crashed run never blocks the next one.
+    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, "Local\\GrindleRunMode");
+    if (mutex != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        return true;
+    }
+    run_marker_ = mutex;
+    return false;
+}
+
+void WindowsPlatform::CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
+                                          int32_t height) {
+    HWND target = WindowOf(window);
+    if (!::IsWindow(target) || picture.width <= 0 || picture.height <= 0) {
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = ::GetDC(target);
+    ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(std::min(width, picture.width)),
+                        static_cast<DWORD>(std::min(height, picture.height)), 0, 0, 0,
+                        static_cast<UINT>(picture.height), picture.pixels.data(), &info,
+                        DIB_RGB_COLORS);
+    ::ReleaseDC(target, dc);
+    ::GdiFlush();
+}
+
+void WindowsPlatform::EndProcess() {
+    ending_ = true;
+    ::PostQuitMessage(0);
+}
+
+}  // namespace platform

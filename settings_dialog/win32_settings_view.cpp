@@ -1,0 +1,350 @@
+// The settings dialog's native window: the controls at their twips places, owner-drawn ball
+// boxes and links, and their events forwarded to the logic with its state mirrored back.
+#include "settings_dialog/win32_settings_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "lang/conversions.h"
+#include "lang/runtime_error.h"
+#include "platform/platform.h"
+#include "platform/windows/windows_platform.h"
+// Windows' headers last: their macros clash with our names.
+#include "platform/windows/form_controls.h"
+
+namespace settings_dialog {
+
+using platform::forms::MakeControl;
+
+namespace {
+
+// Command identifiers: the ball boxes first (kFirstBall + index), then the other controls.
+enum : int {
+    kFirstBall = 1000,
+    kComboMax = 100,
+    kTextMoney,
+    kCommandAddMoney,
+    kCommand1,
+    kCheckSoundPick,
+    kCheckSoundWin,
+    kCmdWebsite,
+    kCmdFriend,
+    kCmdClose,
+};
+
+// Where the card stands in the form, in pixels.
+constexpr int kCardLeft = 120 / 15, kCardTop = 120 / 15;
+
+LRESULT CALLBACK SettingsProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* view = reinterpret_cast<Win32SettingsView*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (view == nullptr) {
+        return ::DefWindowProcA(window, message, wparam, lparam);
+    }
+    return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
+}
+
+HWND Hwnd(void* handle) {
+    return static_cast<HWND>(handle);
+}
+
+// The pot in the user's currency format ("$10,000.00"); the text as it is when it is no number.
+std::string CurrencyText(const std::string& money) {
+    double value = 0;
+    try {
+        value = vb::CDbl(money);
+    } catch (const vb::RuntimeError&) {
+        return money;
+    }
+    char number[64];
+    std::snprintf(number, sizeof number, "%.2f", value);
+    char formatted[128];
+    if (::GetCurrencyFormatA(LOCALE_USER_DEFAULT, 0, number, nullptr, formatted,
+                             sizeof formatted) == 0) {
+        return money;
+    }
+    return formatted;
+}
+
+platform::Image Picture(const char* name) {
+    return platform::PictureResource(name).value_or(platform::Image{});
+}
+
+}  // namespace
+
+Win32SettingsView::Win32SettingsView()
+    : card_(Picture("CARD")),
+      boxes_(Picture("BOXES")),
+      boxes_struck_(Picture("BOXES_STRUCK")),
+      website_(Picture("WEBSITE")),
+      friend_(Picture("FRIEND")),
+      close_(Picture("CLOSE")) {}
+
+Win32SettingsView::~Win32SettingsView() {
+    if (window_ != nullptr && ::IsWindow(Hwnd(window_))) {
+        unloaded_ = true;  // destroyed with the program, not unloaded by the user
+        ::DestroyWindow(Hwnd(window_));
+    }
+}
+
+int64_t Win32SettingsView::hWnd() const {
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(window_));
+}
+
+void Win32SettingsView::Load() {
+    HWND form = platform::forms::MakeForm("GrindleSettings", SettingsProcedure,
+                                          "Pobbleton Screen Saver", 7755, 5775, this);
+    window_ = form;
+    // The ball boxes: 7 to a row, each with its number plain and, while ticked, struck through.
+    // Creation order is the tab order: the balls, the list, the pot, the sounds, the links, Close.
+    for (int i = 0; i < kBallBoxes; ++i) {
+        Check[static_cast<size_t>(i)] =
+            MakeControl(form, "BUTTON", "Ball " + std::to_string(i + 1), BS_OWNERDRAW | WS_TABSTOP,
+                        360 + 480 * (i % 7), 240 + 480 * (i / 7), 495, 495, kFirstBall + i);
+    }
+    // The frames and their notes (a frame holds nothing in Windows: its controls are placed from
+    // its corner).
+    auto frame = [&](const char* title, int left, int top, int width, int height) {
+        MakeControl(form, "BUTTON", title, BS_GROUPBOX, left, top, width, height, -1, true);
+    };
+    frame("Lucky Numbers Generated", 4200, 80, 3375, 1455);
+    MakeControl(form, "STATIC",
+                "Most frequent numbers generated from the last screen saver session.", SS_LEFT,
+                4200 + 120, 80 + 240, 3135, 495, -1);
+    LuckyLabel =
+        MakeControl(form, "STATIC", "", SS_LEFT, 4200 + 120, 80 + 840, 3135, 240, -1, true);
+    GameLabel =
+        MakeControl(form, "STATIC", "", SS_LEFT, 4200 + 120, 80 + 1080, 3135, 255, -1, true);
+
+    frame("Maximum Amount of Balls Played", 4200, 1680, 3375, 1215);
+    MakeControl(form, "STATIC", "Change the maximum ball number to be picked.", SS_LEFT, 4200 + 120,
+                1680 + 240, 3135, 495, -1);
+    // A drop-down list's height includes its open list.
+    ComboMax = MakeControl(form, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL,
+                           4200 + 840, 1680 + 720, 1695, 315 + 10 * 240, kComboMax);
+    for (int position = 0; position < kListEntries; ++position) {
+        ::SendMessageA(
+            Hwnd(ComboMax), CB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>(std::to_string(m_Logic.HighestBallAt(position)).c_str()));
+    }
+
+    frame("Amount of Money in Pot", 4200, 3000, 3375, 1815);
+    MakeControl(form, "STATIC",
+                "The current amount of money in the pot. Add more to keep the lottery game "
+                "running.",
+                SS_LEFT, 4200 + 120, 3000 + 240, 3135, 495, -1);
+    TextMoney = MakeControl(form, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4200 + 240,
+                            3000 + 840, 1455, 325, kTextMoney);
+    MakeControl(form, "BUTTON", "Add $5,000", BS_PUSHBUTTON | WS_TABSTOP, 4200 + 1800, 3000 + 820,
+                1335, 375, kCommandAddMoney);
+    MakeControl(form, "BUTTON", "Start at $10,000", BS_PUSHBUTTON | WS_TABSTOP, 4200 + 720,
+                3000 + 1320, 1935, 375, kCommand1);
+
+    CheckSoundPick = MakeControl(form, "BUTTON", "Enable Pick Sound", BS_AUTOCHECKBOX | WS_TABSTOP,
+                                 4320, 4920, 1935, 375, kCheckSoundPick);
+    CheckSoundWin = MakeControl(form, "BUTTON", "Enable Win Sound", BS_AUTOCHECKBOX | WS_TABSTOP,
+                                4320, 5280, 1935, 375, kCheckSoundWin);
+    MakeControl(form, "BUTTON", "Visit our web site", BS_OWNERDRAW | WS_TABSTOP, 120, 4920, 1815,
+                375, kCmdWebsite);
+    MakeControl(form, "BUTTON", "Recommend us to a friend", BS_OWNERDRAW | WS_TABSTOP, 2160, 4920,
+                1815, 405, kCmdFriend);
+    MakeControl(form, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, 6480, 5160, 1095, 400,
+                kCmdClose);
+
+    m_Logic.Form_Load();
+    ShowState();
+}
+
+void Win32SettingsView::Show() {
+    HWND form = Hwnd(window_);
+    if (form == nullptr) {
+        return;
+    }
+    ::ShowWindow(form, SW_SHOW);
+    ::SetForegroundWindow(form);
+    if (::GetFocus() == nullptr || ::GetAncestor(::GetFocus(), GA_ROOT) != form) {
+        ::SetFocus(Hwnd(Check[0]));
+    }
+}
+
+void Win32SettingsView::Unload() {
+    if (window_ != nullptr && ::IsWindow(Hwnd(window_))) {
+        ::DestroyWindow(Hwnd(window_));  // WM_DESTROY unloads
+    }
+}
+
+void Win32SettingsView::ShowState() {
+    ShowBalls();
+    ShowPot();
+    platform::forms::SetText(Hwnd(LuckyLabel), m_Logic.LuckyCaption());
+    platform::forms::SetText(Hwnd(GameLabel), m_Logic.GamesCaption());
+    ::SendMessageA(Hwnd(CheckSoundPick), BM_SETCHECK, m_Logic.SoundPick() ? BST_CHECKED : 0, 0);
+    ::SendMessageA(Hwnd(CheckSoundWin), BM_SETCHECK, m_Logic.SoundWin() ? BST_CHECKED : 0, 0);
+}
+
+void Win32SettingsView::ShowBalls() {
+    ::SendMessageA(Hwnd(ComboMax), CB_SETCURSEL, static_cast<WPARAM>(m_Logic.ListPosition()), 0);
+    for (int i = 0; i < kBallBoxes; ++i) {
+        HWND box = Hwnd(Check[static_cast<size_t>(i)]);
+        ::ShowWindow(box, m_Logic.BallShown(i) ? SW_SHOWNA : SW_HIDE);
+        ::InvalidateRect(box, nullptr, FALSE);
+    }
+}
+
+void Win32SettingsView::ShowPot() {
+    platform::forms::SetText(Hwnd(TextMoney), CurrencyText(m_Logic.PotText()));
+}
+
+void Win32SettingsView::Command(int id, int notification) {
+    if (id >= kFirstBall && id < kFirstBall + kBallBoxes) {
+        if (notification == BN_CLICKED) {
+            const int index = id - kFirstBall;
+            m_Logic.SetBallTicked(index, !m_Logic.BallTicked(index));
+            ::InvalidateRect(Hwnd(Check[static_cast<size_t>(index)]), nullptr, FALSE);
+        }
+        return;
+    }
+    switch (id) {
+        case kComboMax:
+            if (notification == CBN_SELCHANGE) {
+                const LRESULT position = ::SendMessageA(Hwnd(ComboMax), CB_GETCURSEL, 0, 0);
+                if (position >= 0) {
+                    m_Logic.ComboMax_Click(static_cast<int>(position));
+                    ShowBalls();
+                }
+            }
+            break;
+        case kCommand1:
+            m_Logic.Command1_Click();
+            ShowPot();
+            break;
+        case kCommandAddMoney:
+            m_Logic.CommandAddMoney_Click();
+            ShowPot();
+            break;
+        case kCheckSoundPick:
+            m_Logic.SetSoundPick(::SendMessageA(Hwnd(CheckSoundPick), BM_GETCHECK, 0, 0) ==
+                                 BST_CHECKED);
+            break;
+        case kCheckSoundWin:
+            m_Logic.SetSoundWin(::SendMessageA(Hwnd(CheckSoundWin), BM_GETCHECK, 0, 0) ==
+                                BST_CHECKED);
+            break;
+        case kCmdWebsite:
+            m_Logic.CmdWebsite_Click();
+            break;
+        case kCmdFriend:
+            m_Logic.CmdFriend_Click();
+            break;
+        case kCmdClose:
+            if (m_Logic.CmdClose_Click()) {
+                Unload();  // unloading ends the program
+            } else {
+                Show();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Win32SettingsView::DrawItem(const void* data) {
+    const auto* item = static_cast<const DRAWITEMSTRUCT*>(data);
+    HDC dc = item->hDC;
+    const RECT& r = item->rcItem;
+    ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    const int id = static_cast<int>(item->CtlID);
+    const platform::Image* picture = nullptr;
+    int x = 0, width = 0, height = 0;
+    if (id >= kFirstBall && id < kFirstBall + kBallBoxes) {
+        // The box stands on the card: the card's part under it first.
+        POINT corner{0, 0};
+        ::MapWindowPoints(item->hwndItem, Hwnd(window_), &corner, 1);
+        const int card_x = corner.x - kCardLeft, card_y = corner.y - kCardTop;
+        if (card_x >= 0 && card_y >= 0 && card_x + r.right <= card_.width &&
+            card_y + r.bottom <= card_.height) {
+            platform::forms::DrawPicture(dc, card_, card_x, card_y, r.right, r.bottom, 0, 0);
+        }
+        const int index = id - kFirstBall;
+        picture = m_Logic.BallTicked(index) ? &boxes_struck_ : &boxes_;
+        x = index * 22;
+        width = 22;
+        height = 16;
+    } else {
+        picture = id == kCmdWebsite ? &website_ : id == kCmdFriend ? &friend_ : &close_;
+        width = picture->width;
+        height = picture->height;
+        if (id == kCmdClose) {
+            ::DrawEdge(dc, const_cast<RECT*>(&r),
+                       (item->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        }
+    }
+    const bool pressed = (item->itemState & ODS_SELECTED) != 0;
+    const int shift = pressed ? 1 : 0;
+    if (id == kCmdClose) {
+        // The mark, then the caption beside it, the two centred together.
+        SIZE caption{};
+        HGDIOBJ old_font = ::SelectObject(dc, platform::forms::SmallFont(false));
+        ::GetTextExtentPoint32A(dc, "Close", 5, &caption);
+        const int left = r.left + (r.right - r.left - width - 4 - caption.cx) / 2 + shift;
+        platform::forms::DrawPicture(dc, *picture, 0, 0, width, height, left,
+                                     r.top + (r.bottom - r.top - height) / 2 + shift);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::TextOutA(dc, left + width + 4, r.top + (r.bottom - r.top - caption.cy) / 2 + shift,
+                   "Close", 5);
+        ::SelectObject(dc, old_font);
+    } else {
+        platform::forms::DrawPicture(dc, *picture, x, 0, width, height,
+                                     r.left + (r.right - r.left - width) / 2 + shift,
+                                     r.top + (r.bottom - r.top - height) / 2 + shift);
+    }
+    if (item->itemState & ODS_FOCUS) {
+        RECT focus = r;
+        ::InflateRect(&focus, -2, -2);
+        ::DrawFocusRect(dc, &focus);
+    }
+}
+
+long long Win32SettingsView::Message(void* window, unsigned message, unsigned long long wparam,
+                                     long long lparam) {
+    HWND form = Hwnd(window);
+    switch (message) {
+        case WM_COMMAND:
+            Command(LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case WM_DRAWITEM:
+            DrawItem(reinterpret_cast<const void*>(lparam));
+            return TRUE;
+        case DM_GETDEFID:
+            return MAKELONG(kCmdClose, DC_HASDEFID);  // Enter presses Close
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(form, &paint);
+            platform::forms::DrawPicture(dc, card_, 0, 0, std::min(card_.width, 3885 / 15),
+                                         std::min(card_.height, 4710 / 15), kCardLeft, kCardTop);
+            ::EndPaint(form, &paint);
+            return 0;
+        }
+        case WM_CLOSE:
+            ::DestroyWindow(form);
+            return 0;
+        case WM_DESTROY:
+            if (!unloaded_) {
+                unloaded_ = true;
+                m_Logic.Form_Unload();  // the program ends
+            }
+            window_ = nullptr;
+            return 0;
+        default:
+            break;
+    }
+    return static_cast<long long>(
+        ::DefWindowProcA(form, message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam)));
+}
+
+}  // namespace settings_dialog

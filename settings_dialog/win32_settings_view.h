@@ -1,0 +1,51 @@
+// The settings dialog's Windows view (Grindle.scr /c): a native window with the controls of the
+// Qt view at the same places and in the same tab order, the ball boxes drawn from the generated
+// pictures. It mirrors SettingsLogic into its controls and forwards their events to it.
+#pragma once
+
+#include <array>
+
+#include "host/forms.h"
+#include "platform/image.h"
+#include "settings_dialog/settings_logic.h"
+
+namespace settings_dialog {
+
+class Win32SettingsView : public host::Form {
+  public:
+    Win32SettingsView();
+    ~Win32SettingsView() override;
+    Win32SettingsView(const Win32SettingsView&) = delete;
+    Win32SettingsView& operator=(const Win32SettingsView&) = delete;
+
+    // host::Form: loading makes the window and reads the settings into it; the dialog shows
+    // modeless, and unloading it ends the program.
+    void Load() override;
+    void Show() override;
+    void Unload() override;
+    int64_t hWnd() const override;
+
+    // The window procedure's way in (one procedure for the form and its controls' messages).
+    long long Message(void* window, unsigned message, unsigned long long wparam, long long lparam);
+
+  private:
+    void ShowState();
+    void ShowBalls();
+    void ShowPot();
+    void Command(int id, int notification);
+    void DrawItem(const void* item);
+
+    SettingsLogic m_Logic;
+    void* window_ = nullptr;
+    std::array<void*, kBallBoxes> Check{};
+    void* ComboMax = nullptr;
+    void* TextMoney = nullptr;
+    void* CheckSoundPick = nullptr;
+    void* CheckSoundWin = nullptr;
+    void* LuckyLabel = nullptr;
+    void* GameLabel = nullptr;
+    platform::Image card_, boxes_, boxes_struck_, website_, friend_, close_;
+    bool unloaded_ = false;
+};
+
+}  // namespace settings_dialog
