@@ -33,19 +33,6 @@ HWND Hwnd(void* handle) {
     return static_cast<HWND>(handle);
 }
 
-LRESULT CALLBACK EmailProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-        ::SetWindowLongPtrA(window, GWLP_USERDATA,
-                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* view = reinterpret_cast<Win32EmailView*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (view == nullptr) {
-        return ::DefWindowProcA(window, message, wparam, lparam);
-    }
-    return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
-}
-
 constexpr char kEditProcedure[] = "GrindleEditProcedure";
 
 // The message box of the form moves the focus on with Tab, as the other boxes do, and keeps its
@@ -80,7 +67,8 @@ Win32EmailView::Win32EmailView()
           }),
       picture_(platform::PictureResource("MAILER").value_or(platform::Image{})) {
     HWND form =
-        platform::forms::MakeForm("GrindleEmail", EmailProcedure, kFormTitle, 6000, 7095, this);
+        platform::forms::MakeForm("GrindleEmail", platform::forms::ViewProcedure<Win32EmailView>,
+                                  kFormTitle, 6000, 7095, this);
     window_ = form;
     MakeControl(form, "STATIC",
                 "Thank you for enjoying our screen saver. We only ask one favor. Please use the "

@@ -36,19 +36,6 @@ enum : int {
 // Where the card stands in the form, in pixels.
 constexpr int kCardLeft = 120 / 15, kCardTop = 120 / 15;
 
-LRESULT CALLBACK SettingsProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-        ::SetWindowLongPtrA(window, GWLP_USERDATA,
-                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* view = reinterpret_cast<Win32SettingsView*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (view == nullptr) {
-        return ::DefWindowProcA(window, message, wparam, lparam);
-    }
-    return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
-}
-
 HWND Hwnd(void* handle) {
     return static_cast<HWND>(handle);
 }
@@ -97,7 +84,8 @@ int64_t Win32SettingsView::hWnd() const {
 }
 
 void Win32SettingsView::Load() {
-    HWND form = platform::forms::MakeForm("GrindleSettings", SettingsProcedure,
+    HWND form = platform::forms::MakeForm("GrindleSettings",
+                                          platform::forms::ViewProcedure<Win32SettingsView>,
                                           "Pobbleton Screen Saver", 7755, 5775, this);
     window_ = form;
     // The ball boxes: 7 to a row, each with its number plain and, while ticked, struck through.

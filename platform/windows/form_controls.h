@@ -27,6 +27,22 @@ HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD s
 HWND MakeForm(const char* kind, WNDPROC procedure, const std::string& title, int width, int height,
               void* owner);
 
+// The window procedure of a form made by MakeForm with its view as `owner`: the view arrives
+// with WM_NCCREATE, stays in the window's user data, and handles every message after it.
+template <typename View>
+LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* view = reinterpret_cast<View*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (view == nullptr) {
+        return ::DefWindowProcA(window, message, wparam, lparam);
+    }
+    return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
+}
+
 // Draws the part (x, y, width, height) of `picture` with its top-left at (left, top) of `dc`.
 void DrawPicture(HDC dc, const Image& picture, int x, int y, int width, int height, int left,
                  int top);

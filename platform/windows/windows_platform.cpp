@@ -8,6 +8,7 @@
 #include "platform/bmp_file.h"
 #include "platform/native_platform.h"
 #include "platform/private_profile.h"
+#include "platform/windows/form_controls.h"
 #include "platform/windows/gdi_game_window.h"
 #include "platform/windows/win32.h"
 
@@ -385,18 +386,9 @@ void WindowsPlatform::CopyPictureToWindow(int64_t window, const Image& picture, 
     if (!::IsWindow(target) || picture.width <= 0 || picture.height <= 0) {
         return;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC dc = ::GetDC(target);
-    ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(std::min(width, picture.width)),
-                        static_cast<DWORD>(std::min(height, picture.height)), 0, 0, 0,
-                        static_cast<UINT>(picture.height), picture.pixels.data(), &info,
-                        DIB_RGB_COLORS);
+    forms::DrawPicture(dc, picture, 0, 0, std::min(width, picture.width),
+                       std::min(height, picture.height), 0, 0);
     ::ReleaseDC(target, dc);
     ::GdiFlush();
 }
