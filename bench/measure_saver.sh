@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the running screen saver as a user's machine would see it, against the cheapest
-# classic 2D hack on the same virtual screen: in each round "Grindle /s" and then
-# "attraction -root" play alone on a fresh Xvfb, and the script reports the CPU of each with
+# classic 2D hack on the same virtual screen: in each round "Grindle /s" and
+# "attraction -root" play in turn, each alone on a fresh Xvfb (the round's first program
+# changes from round to round), and the script reports the CPU of each with
 # its X server (% of one core), their ratio, the frames per second seen from outside (flushes
 # of requests to the X server) and Grindle's own count, the wake-ups per second of each of
 # Grindle's threads, the time to Grindle's first frame, and its main thread's CPU time per
@@ -106,12 +107,26 @@ measure() {
 }
 
 echo "screen $size, $seconds s per program per round, $rounds rounds"
+# measure_named ROUND NAME: one of the programs of a round.
+measure_named() {
+    case $2 in
+    before) measure "$1" before "$BEFORE" /s ;;
+    grindle) measure "$1" grindle "$grindle" /s ;;
+    attraction) measure "$1" attraction "$hack" -root ;;
+    esac
+}
+
+programs=(grindle attraction)
+if [[ -n ${BEFORE:-} ]]; then
+    programs=(before grindle attraction)
+fi
 for round in $(seq "$rounds"); do
-    if [[ -n ${BEFORE:-} ]]; then
-        measure "$round" before "$BEFORE" /s
-    fi
-    measure "$round" grindle "$grindle" /s
-    measure "$round" attraction "$hack" -root
+    # Each round starts with the next program: a program measured right after another costs
+    # measurably more (6-15 % in our runs), so no program may always come first.
+    count=${#programs[@]}
+    for ((i = 0; i < count; i++)); do
+        measure_named "$round" "${programs[$(((round - 1 + i) % count))]}"
+    done
     awk -v r="$round" '$2 == r { p[$1] = $3; x[$1] = $4; f[$1] = $5 } END {
         a = p["attraction"] + x["attraction"]
         if ("before" in p) {
