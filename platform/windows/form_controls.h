@@ -43,6 +43,9 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
 }
 
+// A 32-bit top-down DIB of `width` x `height`: its rows are our pixels, 0x00RRGGBB.
+BITMAPINFO TopDownInfo(int32_t width, int32_t height);
+
 // Draws the part (x, y, width, height) of `picture` with its top-left at (left, top) of `dc`.
 void DrawPicture(HDC dc, const Image& picture, int x, int y, int width, int height, int left,
                  int top);
