@@ -11,6 +11,9 @@ namespace {
 
 // The digit a character stands for; a character that is not a number is a run-time error.
 int32_t DigitOf(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';  // the counters' digits, every frame: no text conversion needed
+    }
     return vb::CLng(vb::Int(vb::CDbl(std::string(1, c))));
 }
 

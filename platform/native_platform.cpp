@@ -62,9 +62,15 @@ int32_t NativePlatform::GetTickCount() {
 double NativePlatform::SecondsSinceMidnight() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+    // The game asks many times a frame (each random number is seeded from this clock); the
+    // local time of day changes only with the whole second, so it is worked out once a second.
+    if (now.tv_sec != day_second_of_) {
+        tm local{};
+        ::localtime_r(&now.tv_sec, &local);
+        day_second_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+        day_second_of_ = now.tv_sec;
+    }
+    return day_second_ + now.tv_nsec / 1e9;
 }
 
 std::string NativePlatform::GetPrivateProfileString(std::string_view section, std::string_view key,

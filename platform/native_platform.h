@@ -50,7 +50,9 @@ class NativePlatform : public Platform {
 
   private:
     std::chrono::steady_clock::time_point start_;
-    int run_lock_ = -1;  // the run-mode marker, held while the process lives
+    long long day_second_of_ = -1;  // the wall-clock second that day_second_ belongs to
+    double day_second_ = 0;         // its local time of day, in whole seconds
+    int run_lock_ = -1;             // the run-mode marker, held while the process lives
     bool ending_ = false;
 };
 

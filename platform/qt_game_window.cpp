@@ -166,8 +166,8 @@ void QtGameWindow::BeginDrawing() {
 // With GRINDLE_TIMING set, the first frame reports how long after the start of the process
 // it reached the screen (for bench/measure_saver.sh).
 void ReportFirstFrame() {
-    static bool reported = false;
-    if (reported || qEnvironmentVariableIsEmpty("GRINDLE_TIMING")) {
+    static bool reported = qEnvironmentVariableIsEmpty("GRINDLE_TIMING");  // asked once
+    if (reported) {
         return;
     }
     reported = true;
