@@ -1,19 +1,24 @@
-// The game window's presentation under a real X server: after many frames of overlapping,
-// neighbouring and far apart rectangles, the window shows exactly the surface the game drew.
+// The game window under a real X server: after many frames of overlapping, neighbouring and
+// far apart rectangles, the window shows exactly the surface the game drew; and the frame's
+// wait keeps its deadline yet ends as soon as the X server sends something.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include "platform/qt_game_window.h"
+#include "platform/qt_platform.h"
 // Xlib after Qt: its macros clash with Qt's names.
 #include "platform/x11_shm_surface.h"
+
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -122,6 +127,47 @@ TEST(Presentation, TheWindowShowsExactlyTheSurfaceAfterManyFrames) {
     XDestroyImage(shown);
     EXPECT_EQ(wrong, 0) << "pixels that differ from the surface, the first at " << first_x << ","
                         << first_y;
+    window.Hide();
+}
+
+TEST(Presentation, TheFramesWaitKeepsItsDeadlineAndEndsWhenTheXServerSendsSomething) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "needs an X server (the test suite runs this under Xvfb)";
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "presentation_e2e_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    platform::QtPlatform system;
+    IgnoredInput input;
+    platform::QtGameWindow window(input, QString());
+    window.Show();
+    ProcessEventsFor(300);
+
+    QElapsedTimer clock;
+    clock.start();
+    system.WaitForEvents(200);
+    EXPECT_GE(clock.elapsed(), 195) << "nothing arrived: the whole wait";
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    // Another client changes a property of the window: the X server tells Qt's connection.
+    const auto target = static_cast<::Window>(window.Handle());
+    std::thread poke([target] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        const long value = 1;
+        XChangeProperty(other, target, XInternAtom(other, "GRINDLE_POKE", False), XA_INTEGER, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+        XCloseDisplay(other);
+    });
+    clock.restart();
+    system.WaitForEvents(5000);
+    const qint64 waited = clock.elapsed();
+    poke.join();
+    EXPECT_GE(waited, 90);
+    EXPECT_LT(waited, 2500) << "the wait ends when the X server sends something";
     window.Hide();
 }
 
