@@ -10,6 +10,9 @@
 #   [GRINDLE=program] [BEFORE=program] bench/measure_saver.sh [--4k] [seconds=20] [rounds=3]
 # BEFORE names another build of Grindle (e.g. a copy of build/program/ from before a change)
 # to measure in each round as well, so that a change is judged against the same load.
+# FLOOR=1 also measures build/bench/present_floor in each round, as "floor" (a frame's wake-up
+# and its rectangles sent to the X server, nothing drawn) and "floor+pixels" (with the balls'
+# pixel work done as plainly as it can be): the least any program showing these frames costs.
 # Needs a build (scripts/start-saver.sh or scripts/run-tests.sh) and xvfb, xdotool; installs
 # xscreensaver-data-extra (the hack) when it is missing.
 set -euo pipefail
@@ -101,7 +104,7 @@ measure() {
         # Wake-ups: voluntary context switches per second of each thread that lived throughout.
         join <(sort <<<"$before_switches") <(sort <<<"$after_switches") |
             awk -v wall="$wall" -v r="$round" -v n="$name" '{ printf "round %d: %s wake-ups %s %.0f/s\n", r, n, $1, ($3 - $2) / wall }'
-        grep grindle: "$log" | sed "s/^/round $round: $name /"
+        grep -E '^(grindle|present_floor):' "$log" | sed "s/^/round $round: $name /"
     fi
     rm -rf "$log" "$runtime"
 }
@@ -113,12 +116,17 @@ measure_named() {
     before) measure "$1" before "$BEFORE" /s ;;
     grindle) measure "$1" grindle "$grindle" /s ;;
     attraction) measure "$1" attraction "$hack" -root ;;
+    floor) measure "$1" floor build/bench/present_floor ;;
+    floor+pixels) measure "$1" floor+pixels build/bench/present_floor --pixels ;;
     esac
 }
 
 programs=(grindle attraction)
 if [[ -n ${BEFORE:-} ]]; then
-    programs=(before grindle attraction)
+    programs=(before "${programs[@]}")
+fi
+if [[ -n ${FLOOR:-} ]]; then
+    programs+=(floor floor+pixels)
 fi
 for round in $(seq "$rounds"); do
     # Each round starts with the next program: a program measured right after another costs
@@ -129,10 +137,13 @@ for round in $(seq "$rounds"); do
     done
     awk -v r="$round" '$2 == r { p[$1] = $3; x[$1] = $4; f[$1] = $5 } END {
         a = p["attraction"] + x["attraction"]
-        if ("before" in p) {
-            b = p["before"] + x["before"]
-            printf "round %d: before %.2f %% + X %.2f %% = %.2f %% at %.1f fps, ratio %.2f\n",
-                   r, p["before"], x["before"], b, f["before"], (a > 0 ? b / a : 0)
+        split("before floor floor+pixels", others, " ")
+        for (i = 1; i <= 3; ++i) {
+            o = others[i]
+            if (!(o in p)) continue
+            b = p[o] + x[o]
+            printf "round %d: %s %.2f %% + X %.2f %% = %.2f %% at %.1f fps, ratio %.2f\n",
+                   r, o, p[o], x[o], b, f[o], (a > 0 ? b / a : 0)
         }
         g = p["grindle"] + x["grindle"]
         printf "round %d: Grindle %.2f %% + X %.2f %% = %.2f %% at %.1f fps | attraction %.2f %% + X %.2f %% = %.2f %% at %.1f fps | ratio %.2f\n",
@@ -147,10 +158,13 @@ ratios() {
     awk -v n="$1" '{ t[$1 " " $2] = $3 + $4 } END {
         for (k in t) { split(k, a, " "); if (a[1] == n && t["attraction " a[2]] > 0) print t[k] / t["attraction " a[2]] } }' "$results" | median
 }
-if [[ -n ${BEFORE:-} ]]; then
-    printf "median before: %s %% + X %s %% = %s %% at %s fps, ratio %s\n" "$(column before 3)" \
-        "$(column before 4)" "$(together before)" "$(column before 5)" "$(ratios before)"
-fi
+for other in before floor floor+pixels; do
+    if grep -q "^$other " "$results"; then
+        printf "median %s: %s %% + X %s %% = %s %% at %s fps, ratio %s\n" "$other" \
+            "$(column "$other" 3)" "$(column "$other" 4)" "$(together "$other")" \
+            "$(column "$other" 5)" "$(ratios "$other")"
+    fi
+done
 printf "median: Grindle %s %% + X %s %% = %s %% at %s fps | attraction %s %% + X %s %% = %s %% at %s fps | ratio %s\n" \
     "$(column grindle 3)" "$(column grindle 4)" "$(together grindle)" "$(column grindle 5)" \
     "$(column attraction 3)" "$(column attraction 4)" "$(together attraction)" "$(column attraction 5)" "$(ratios grindle)"
