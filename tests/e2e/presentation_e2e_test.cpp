@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -50,21 +51,37 @@ void Paint(platform::GameWindow& window, const platform::PixelRect& r, uint32_t 
     }
 }
 
-TEST(Presentation, TheWindowShowsExactlyTheSurfaceAfterManyFrames) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "needs an X server (the test suite runs this under Xvfb)";
+// A shown game window on the X server of $DISPLAY, in an application of its own.
+class Presentation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs an X server (the test suite runs this under Xvfb)";
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        app = std::make_unique<QApplication>(argc, argv);
+        window = std::make_unique<platform::QtGameWindow>(input, QString());
+        window->Show();
+        ProcessEventsFor(300);
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    void TearDown() override {
+        if (window) {
+            window->Hide();
+        }
+    }
+
     int argc = 1;
-    char name[] = "presentation_e2e_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    char name[22] = "presentation_e2e_test";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
     IgnoredInput input;
-    platform::QtGameWindow window(input, QString());
+    std::unique_ptr<platform::QtGameWindow> window;
+};
+
+TEST_F(Presentation, TheWindowShowsExactlyTheSurfaceAfterManyFrames) {
+    platform::QtGameWindow& window = *this->window;
     const int width = window.Width(), height = window.Height();
     ASSERT_GT(width, 0);
-    window.Show();
-    ProcessEventsFor(300);
 
     // The whole surface once, as the game starts; then sprites: balls that move a little and
     // overlap, strips side by side, and rectangles here and there.
@@ -127,24 +144,10 @@ TEST(Presentation, TheWindowShowsExactlyTheSurfaceAfterManyFrames) {
     XDestroyImage(shown);
     EXPECT_EQ(wrong, 0) << "pixels that differ from the surface, the first at " << first_x << ","
                         << first_y;
-    window.Hide();
 }
 
-TEST(Presentation, TheFramesWaitKeepsItsDeadlineAndEndsWhenTheXServerSendsSomething) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "needs an X server (the test suite runs this under Xvfb)";
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int argc = 1;
-    char name[] = "presentation_e2e_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+TEST_F(Presentation, TheFramesWaitKeepsItsDeadlineAndEndsWhenTheXServerSendsSomething) {
     platform::QtPlatform system;
-    IgnoredInput input;
-    platform::QtGameWindow window(input, QString());
-    window.Show();
-    ProcessEventsFor(300);
-
     QElapsedTimer clock;
     clock.start();
     system.WaitForEvents(200);
@@ -152,7 +155,7 @@ TEST(Presentation, TheFramesWaitKeepsItsDeadlineAndEndsWhenTheXServerSendsSometh
     EXPECT_LT(clock.elapsed(), 1000);
 
     // Another client changes a property of the window: the X server tells Qt's connection.
-    const auto target = static_cast<::Window>(window.Handle());
+    const auto target = static_cast<::Window>(window->Handle());
     std::thread poke([target] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Display* other = XOpenDisplay(nullptr);
@@ -168,7 +171,6 @@ TEST(Presentation, TheFramesWaitKeepsItsDeadlineAndEndsWhenTheXServerSendsSometh
     poke.join();
     EXPECT_GE(waited, 90);
     EXPECT_LT(waited, 2500) << "the wait ends when the X server sends something";
-    window.Hide();
 }
 
 }  // namespace
