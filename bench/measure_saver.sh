@@ -18,8 +18,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1920x1080
+floor_scale=1  # the saver draws at scale 2 on 3840 x 2160, and so does the floor program
 if [[ ${1:-} == --4k ]]; then
     size=3840x2160
+    floor_scale=2
     shift
 fi
 seconds=${1:-20}
@@ -116,8 +118,8 @@ measure_named() {
     before) measure "$1" before "$BEFORE" /s ;;
     grindle) measure "$1" grindle "$grindle" /s ;;
     attraction) measure "$1" attraction "$hack" -root ;;
-    floor) measure "$1" floor build/bench/present_floor ;;
-    floor+pixels) measure "$1" floor+pixels build/bench/present_floor --pixels ;;
+    floor) measure "$1" floor build/bench/present_floor --scale "$floor_scale" ;;
+    floor+pixels) measure "$1" floor+pixels build/bench/present_floor --pixels --scale "$floor_scale" ;;
     esac
 }
 

@@ -6,7 +6,8 @@
 // its background put back and saved, and its picture drawn through a one-bit mask, all from
 // contiguous buffers. Nothing else: no toolkit, no scene, no rules.
 //   bench/measure_saver.sh runs it when FLOOR=1 (as "floor", and "floor+pixels");
-//   alone: DISPLAY=:n build/bench/present_floor [--pixels]   (a key or a click ends it)
+//   alone: DISPLAY=:n build/bench/present_floor [--pixels] [--scale 1|2|3]   (a key or a click
+//   ends it)
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
@@ -26,8 +27,10 @@
 namespace {
 
 constexpr int kBalls = 25;
-constexpr int kSide = 38;
-constexpr int kBox = 560;  // the balls fly inside this square at the screen's centre
+// A ball's side and the square at the screen's centre that the balls fly in, in pixels: the
+// saver's sizes times the scale (--scale 2 for the saver at 3840 x 2160).
+int g_side = 38;
+int g_box = 560;
 constexpr long kFrameNs = 11'000'000;
 
 struct Ball {
@@ -38,29 +41,31 @@ struct Ball {
 struct Pixels {
     uint32_t* screen = nullptr;
     int stride = 0;  // in pixels
-    std::vector<uint32_t> backgrounds = std::vector<uint32_t>(kBalls * kSide * kSide);
-    std::vector<uint32_t> pictures = std::vector<uint32_t>(kBalls * kSide * kSide);
+    std::vector<uint32_t> backgrounds = std::vector<uint32_t>(kBalls * g_side * g_side);
+    std::vector<uint32_t> pictures = std::vector<uint32_t>(kBalls * g_side * g_side);
 
     uint32_t* At(int x, int y) const { return screen + static_cast<ptrdiff_t>(y) * stride + x; }
-    uint32_t* Background(int ball) { return backgrounds.data() + ball * kSide * kSide; }
-    const uint32_t* Picture(int ball) const { return pictures.data() + ball * kSide * kSide; }
+    uint32_t* Background(int ball) { return backgrounds.data() + ball * g_side * g_side; }
+    const uint32_t* Picture(int ball) const { return pictures.data() + ball * g_side * g_side; }
 
     void Restore(int ball, int x, int y) {
-        for (int r = 0; r < kSide; ++r) {
-            std::memcpy(At(x, y + r), Background(ball) + r * kSide, kSide * 4);
+        for (int r = 0; r < g_side; ++r) {
+            std::memcpy(At(x, y + r), Background(ball) + r * g_side,
+                        static_cast<size_t>(g_side) * 4);
         }
     }
     void Store(int ball, int x, int y) {
-        for (int r = 0; r < kSide; ++r) {
-            std::memcpy(Background(ball) + r * kSide, At(x, y + r), kSide * 4);
+        for (int r = 0; r < g_side; ++r) {
+            std::memcpy(Background(ball) + r * g_side, At(x, y + r),
+                        static_cast<size_t>(g_side) * 4);
         }
     }
     // The picture's top bit marks a transparent pixel.
     void Draw(int ball, int x, int y) const {
-        for (int r = 0; r < kSide; ++r) {
+        for (int r = 0; r < g_side; ++r) {
             uint32_t* d = At(x, y + r);
-            const uint32_t* s = Picture(ball) + r * kSide;
-            for (int i = 0; i < kSide; ++i) {
+            const uint32_t* s = Picture(ball) + r * g_side;
+            for (int i = 0; i < g_side; ++i) {
                 const uint32_t keep = 0u - (s[i] >> 31);
                 d[i] = (d[i] & keep) | (s[i] & ~keep);
             }
@@ -80,6 +85,15 @@ int main(int argc, char** argv) {
     bool pixels = false;
     for (int i = 1; i < argc; ++i) {
         pixels = pixels || std::string_view(argv[i]) == "--pixels";
+        if (std::string_view(argv[i]) == "--scale" && i + 1 < argc) {
+            const int scale = std::atoi(argv[++i]);
+            if (scale < 1 || scale > 3) {
+                std::fprintf(stderr, "present_floor: --scale takes 1, 2 or 3\n");
+                return 2;
+            }
+            g_side *= scale;
+            g_box *= scale;
+        }
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c) != 0) {
@@ -117,25 +131,25 @@ int main(int argc, char** argv) {
         }
     }
     for (int b = 0; b < kBalls; ++b) {
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                const int cx = 2 * x - kSide + 1, cy = 2 * y - kSide + 1;
-                const bool inside = cx * cx + cy * cy <= kSide * kSide;
-                px.pictures[static_cast<size_t>(b * kSide * kSide + y * kSide + x)] =
+        for (int y = 0; y < g_side; ++y) {
+            for (int x = 0; x < g_side; ++x) {
+                const int cx = 2 * x - g_side + 1, cy = 2 * y - g_side + 1;
+                const bool inside = cx * cx + cy * cy <= g_side * g_side;
+                px.pictures[static_cast<size_t>(b * g_side * g_side + y * g_side + x)] =
                     inside ? static_cast<uint32_t>(b * 0x0A0B0C + x * 0x30 + y * 0x3000) & 0xFFFFFF
                            : 0x80FFFFFFu;
             }
         }
     }
     Ball balls[kBalls];
-    const int left = (width - kBox) / 2, top = (height - kBox) / 2;
+    const int left = (width - g_box) / 2, top = (height - g_box) / 2;
     std::srand(1);
     for (int b = 0; b < kBalls; ++b) {
         Ball& ball = balls[b];
-        ball.x = left + std::rand() % (kBox - kSide);
-        ball.y = top + std::rand() % (kBox - kSide);
-        ball.dx = 1 + std::rand() % 4;
-        ball.dy = -(1 + std::rand() % 4);
+        ball.x = left + std::rand() % (g_box - g_side);
+        ball.y = top + std::rand() % (g_box - g_side);
+        ball.dx = (1 + std::rand() % 4) * g_side / 38;
+        ball.dy = -(1 + std::rand() % 4) * g_side / 38;
         ball.drawn_x = ball.x;
         ball.drawn_y = ball.y;
         if (pixels) {
@@ -173,10 +187,10 @@ int main(int argc, char** argv) {
             }
             for (int b = 0; b < kBalls; ++b) {
                 Ball& ball = balls[b];
-                if (ball.x + ball.dx < left || ball.x + ball.dx + kSide > left + kBox) {
+                if (ball.x + ball.dx < left || ball.x + ball.dx + g_side > left + g_box) {
                     ball.dx = -ball.dx;
                 }
-                if (ball.y + ball.dy < top || ball.y + ball.dy + kSide > top + kBox) {
+                if (ball.y + ball.dy < top || ball.y + ball.dy + g_side > top + g_box) {
                     ball.dy = -ball.dy;
                 }
                 ball.x += ball.dx;
@@ -193,8 +207,8 @@ int main(int argc, char** argv) {
                 const int x0 = ball.x < ball.drawn_x ? ball.x : ball.drawn_x;
                 const int y0 = ball.y < ball.drawn_y ? ball.y : ball.drawn_y;
                 rects.push_back(platform::PixelRect{x0, y0,
-                                                    x0 + kSide + std::abs(ball.x - ball.drawn_x),
-                                                    y0 + kSide + std::abs(ball.y - ball.drawn_y)});
+                                                    x0 + g_side + std::abs(ball.x - ball.drawn_x),
+                                                    y0 + g_side + std::abs(ball.y - ball.drawn_y)});
                 ball.drawn_x = ball.x;
                 ball.drawn_y = ball.y;
             }
