@@ -149,6 +149,7 @@ void frmSaver::SetUpScene() {
     // The sprites, and the machine, the player's numbers and the logo in the back buffer.
     m_Scene.Build(GameSceneRows(max_number), pictures, units.width, units.height, m_Settings.balls,
                   m_Random, back);
+    m_Scene.TrackWrites(back);
 
     // The desktop in screen-saver state.
     host::EnableSystemKeys(false);

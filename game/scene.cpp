@@ -309,10 +309,38 @@ gfx::cSprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
     return nullptr;
 }
 
+void Scene::TrackWrites(gfx::DC& back) {
+    m_Writes.reserve(256);
+    m_Writers.reserve(256);
+    back.SetDamageList(&m_Writes);
+    m_Tracking = true;
+}
+
+void Scene::OwnWrites(const gfx::cSprite* writer) {
+    m_Writers.resize(m_Writes.size(), writer);
+}
+
+bool Scene::WrittenOnlyBy(const gfx::cSprite& sprite, int32_t scale) const {
+    const int64_t left = int64_t{sprite.DrawnX()} * scale, top = int64_t{sprite.DrawnY()} * scale;
+    const int64_t right = left + int64_t{sprite.Width()} * scale;
+    const int64_t bottom = top + int64_t{sprite.Height()} * scale;
+    for (size_t i = 0; i < m_Writes.size(); ++i) {
+        const gfx::Rect& r = m_Writes[i];
+        if (m_Writers[i] != &sprite && r.left < right && left < r.right && r.top < bottom &&
+            top < r.bottom) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Scene::Erase(gfx::DC& back, const FrameView& frame) {
+    m_Writes.clear();
+    m_Writers.clear();
     for (Entry& entry : m_Entries) {
         if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).erase, frame)) {
             sprite->RestoreBackground(back);
+            OwnWrites(sprite);
         }
     }
 }
@@ -342,19 +370,33 @@ void Scene::Store(gfx::DC& back, const FrameView& frame) {
 void Scene::Draw(gfx::DC& back, const FrameView& frame) {
     for (Entry& entry : m_Entries) {
         if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
+            OwnWrites(nullptr);  // whatever came between is nobody's
             sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
+            OwnWrites(sprite);
         }
     }
 }
 
 void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
+    OwnWrites(nullptr);
+    const int32_t scale = back.bitmap() != nullptr ? back.bitmap()->scale() : 1;
     for (Entry& entry : m_Entries) {
         const PartPasses& passes = PassesOf(entry.part);
         gfx::cSprite* sprite = Taken(entry, passes.stage, frame);
         if (sprite == nullptr) {
+            entry.alone_last_frame = nullptr;
             continue;
         }
-        sprite->StageToScreen(screen, back);
+        // A sprite drawn again in the same cell at the same place, with nothing else written
+        // over that place in this frame or the last, shows the same pixels as before: the
+        // screen has them already. (Its own erase put back what it had stored there, and its
+        // store took the same pixels again.)
+        const bool alone = m_Tracking && sprite->StoodStill() && WrittenOnlyBy(*sprite, scale);
+        const bool unchanged = alone && entry.alone_last_frame == sprite;
+        entry.alone_last_frame = alone ? sprite : nullptr;
+        if (!unchanged) {
+            sprite->StageToScreen(screen, back);
+        }
         const bool ends = passes.end == End::kOnceStaged ||
                           (passes.end == End::kAfterCells && sprite->Cell() > 19) ||
                           (passes.end == End::kOutOfSight &&

@@ -109,6 +109,10 @@ class Scene {
     AnimStep& BallAnim(int n);
     const Drum& drum() const { return m_Drum; }
 
+    // From now on the scene notes what each frame writes into `back` (and which sprite
+    // wrote it), so that Stage can leave out a sprite whose pixels did not change.
+    void TrackWrites(gfx::DC& back);
+
     // The frame's passes. Every background is stored (the drum balls by their step, the rest
     // in Store) before any sprite is drawn, so no stored background holds a sprite.
     void Erase(gfx::DC& back, const FrameView& frame);
@@ -122,6 +126,8 @@ class Scene {
         int16_t index;
         std::unique_ptr<gfx::cSprite> sprite;  // none for a tray slot
         AnimStep anim;
+        // The sprite this entry staged last frame, when nothing else wrote over it then.
+        const gfx::cSprite* alone_last_frame = nullptr;
     };
     // The first entry of each part and how many follow it.
     struct Range {
@@ -131,12 +137,20 @@ class Scene {
 
     // The sprite of `entry` that a pass taking `take` works on this frame, or nullptr.
     gfx::cSprite* Taken(Entry& entry, Take take, const FrameView& frame);
+    // Marks the writes noted since the last call as `writer`'s (nullptr: not a sprite's).
+    void OwnWrites(const gfx::cSprite* writer);
+    // No write of this frame but `sprite`'s own touched the place it was drawn at.
+    bool WrittenOnlyBy(const gfx::cSprite& sprite, int32_t scale) const;
     Range& RangeOf(Part part) { return m_Ranges[static_cast<size_t>(part)]; }
 
     std::vector<Entry> m_Entries;
     std::array<Range, static_cast<size_t>(Part::kStamp) + 1> m_Ranges{};
     std::array<AnimStep, 3> m_PrizeAnim{};  // one pace per side, shared by its prizes
     Drum m_Drum;
+    // The frame's writes into the back buffer (in pixels) and the sprite that made each.
+    std::vector<gfx::Rect> m_Writes;
+    std::vector<const gfx::cSprite*> m_Writers;
+    bool m_Tracking = false;
 };
 
 }  // namespace game

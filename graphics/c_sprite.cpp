@@ -49,6 +49,8 @@ void cSprite::TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell,
     m_lPreviousY = m_lDrawnY;
     m_lDrawnX = x;
     m_lDrawnY = y;
+    m_lPreviousCell = m_lDrawnCell;
+    m_lDrawnCell = cell;
     m_lCell = cell;
     if (m_cSpriteBitmaps) {
         m_cSpriteBitmaps->TransparentDraw(target, x, y, cell, use_build_surface);

@@ -41,6 +41,13 @@ class cSprite {
     void Cell(int32_t cell) { m_lCell = cell; }
     int32_t PreviousX() const { return m_lPreviousX; }
     int32_t PreviousY() const { return m_lPreviousY; }
+    int32_t DrawnX() const { return m_lDrawnX; }
+    int32_t DrawnY() const { return m_lDrawnY; }
+    // The last two draws were the same cell at the same place.
+    bool StoodStill() const {
+        return m_lDrawnX == m_lPreviousX && m_lDrawnY == m_lPreviousY &&
+               m_lDrawnCell == m_lPreviousCell;
+    }
     bool BltInTwo() const;
     int32_t Width() const { return m_lWidth; }
     int32_t Height() const { return m_lHeight; }
@@ -70,6 +77,8 @@ class cSprite {
     int32_t m_lDrawnY = 0;
     int32_t m_lPreviousX = 0;
     int32_t m_lPreviousY = 0;
+    int32_t m_lDrawnCell = 0;     // the cell of the last draw
+    int32_t m_lPreviousCell = 0;  // and of the one before
     int32_t m_lWidth = 0;
     int32_t m_lHeight = 0;
     bool m_bBackgroundStored = false;

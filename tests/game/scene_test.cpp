@@ -270,6 +270,36 @@ TEST_F(GameTest, TheBannersWaitForTheFirstGameThenLeaveOnePixelAFrame) {
     EXPECT_EQ(odds_x, sw + 1);
 }
 
+TEST_F(GameTest, ASpriteThatStandsStillIsNotSentToTheScreenAgain) {
+    // The banners wait through the opening pause: after their first frames the screen has
+    // their pixels, and only the moving balls' rectangles are sent. Once they move, theirs
+    // are sent again. (That every frame still shows the back buffer is checked above.)
+    fake.keep_presented = true;
+    int intro_frames = 0, still_sends = 0, moving_sends = 0;
+    RunFor(25, [&] {
+        const auto& presented = fake.game_window()->presented;
+        const gfx::cSprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
+        if (presented.empty() || !logo.Active()) {
+            return;
+        }
+        const platform::PixelRect place{logo.X(), logo.Y(), logo.X() + logo.Width(),
+                                        logo.Y() + logo.Height()};
+        bool sent = false;
+        for (const platform::PixelRect& r : presented.back()) {
+            sent = sent || (r.left < place.right && place.left < r.right && r.top < place.bottom &&
+                            place.top < r.bottom);
+        }
+        if (saver.state() == gsIntro) {
+            still_sends += ++intro_frames > 2 && sent ? 1 : 0;
+        } else {
+            moving_sends += sent ? 1 : 0;
+        }
+    });
+    EXPECT_GT(intro_frames, 10);
+    EXPECT_EQ(still_sends, 0);
+    EXPECT_GT(moving_sends, 10);
+}
+
 TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) {
     // A pot of 2 pays two tickets; numbers of 0 never match. The third game finds the pot
     // empty: it is counted, the sign lights, and the counters on the screen stay at two games
