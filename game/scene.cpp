@@ -313,7 +313,6 @@ void Scene::TrackWrites(gfx::DC& back) {
     m_Writes.reserve(256);
     m_Writers.reserve(256);
     back.SetDamageList(&m_Writes);
-    m_Tracking = true;
 }
 
 void Scene::OwnWrites(const gfx::cSprite* writer) {
@@ -380,6 +379,7 @@ void Scene::Draw(gfx::DC& back, const FrameView& frame) {
 void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
     OwnWrites(nullptr);
     const int32_t scale = back.bitmap() != nullptr ? back.bitmap()->scale() : 1;
+    const bool tracking = back.damage_list() == &m_Writes;
     for (Entry& entry : m_Entries) {
         const PartPasses& passes = PassesOf(entry.part);
         gfx::cSprite* sprite = Taken(entry, passes.stage, frame);
@@ -391,7 +391,7 @@ void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
         // over that place in this frame or the last, shows the same pixels as before: the
         // screen has them already. (Its own erase put back what it had stored there, and its
         // store took the same pixels again.)
-        const bool alone = m_Tracking && sprite->StoodStill() && WrittenOnlyBy(*sprite, scale);
+        const bool alone = tracking && sprite->StoodStill() && WrittenOnlyBy(*sprite, scale);
         const bool unchanged = alone && entry.alone_last_frame == sprite;
         entry.alone_last_frame = alone ? sprite : nullptr;
         if (!unchanged) {

@@ -150,7 +150,6 @@ class Scene {
     // The frame's writes into the back buffer (in pixels) and the sprite that made each.
     std::vector<gfx::Rect> m_Writes;
     std::vector<const gfx::cSprite*> m_Writers;
-    bool m_Tracking = false;
 };
 
 }  // namespace game

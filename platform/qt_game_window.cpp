@@ -124,7 +124,7 @@ void QtGameWindow::CoverOtherScreens(
 }
 
 QtGameWindow::~QtGameWindow() {
-    if (!qEnvironmentVariableIsEmpty("GRINDLE_TIMING") && presents_ > 1) {
+    if (timing_ && presents_ > 1) {
         const double seconds = static_cast<double>(first_present_.elapsed()) / 1000.0;
         std::fprintf(stderr, "grindle: %lld frames in %.1f s (%.1f per second)\n", presents_,
                      seconds, static_cast<double>(presents_ - 1) / seconds);
@@ -163,14 +163,11 @@ void QtGameWindow::BeginDrawing() {
     }
 }
 
-// With GRINDLE_TIMING set, the first frame reports how long after the start of the process
-// it reached the screen (for bench/measure_saver.sh).
+namespace {
+
+// How long after the start of the process the first frame reached the screen (for
+// bench/measure_saver.sh, with GRINDLE_TIMING set).
 void ReportFirstFrame() {
-    static bool reported = qEnvironmentVariableIsEmpty("GRINDLE_TIMING");  // asked once
-    if (reported) {
-        return;
-    }
-    reported = true;
     FILE* stat = std::fopen("/proc/self/stat", "r");
     if (stat == nullptr) {
         return;
@@ -199,11 +196,15 @@ void ReportFirstFrame() {
     std::fprintf(stderr, "grindle: first frame %.0f ms after start\n", since_boot_ms - start_ms);
 }
 
+}  // namespace
+
 void QtGameWindow::Present(const std::vector<PixelRect>& rects) {
     if (!isVisible()) {
         return;
     }
-    ReportFirstFrame();
+    if (timing_ && presents_ == 0) {
+        ReportFirstFrame();
+    }
     const long long start = timing_ ? ThreadCpuNs() : 0;
     if (timing_ && phase_start_ns_ != 0) {
         drawing_ns_ += start - phase_start_ns_;
