@@ -65,3 +65,19 @@ save('bmp', 'bpp24.bmp', bmp(3, 2, 24, [pad(b'\x00\x00\xff' * 3), pad(b'\x00\xff
 save('bmp', 'bpp32.bmp', bmp(2, 2, 32, [b'\x01\x02\x03\x00' * 2, b'\xff\x00\xff\x00' * 2]))
 save('bmp', 'core_header.bmp', bmp(2, 1, 24, [pad(b'\x10\x20\x30' * 2)], info_size=12))
 save('bmp', 'v5_header.bmp', bmp(1, 1, 32, [b'\x10\x20\x30\x00'], info_size=124))
+
+
+# Sound clip seeds: the formats the reader takes, and chunks around the samples.
+def wave(channels, rate, bits, samples, extra_before=b'', extra_after=b''):
+    frame = channels * bits // 8
+    fmt = struct.pack('<HHIIHH', 1, channels, rate, rate * frame, frame, bits)
+    body = (b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + extra_before +
+            b'data' + struct.pack('<I', len(samples)) + samples + extra_after)
+    return b'RIFF' + struct.pack('<I', len(body)) + body
+
+
+save('wave', 'mono8.wav', wave(1, 8000, 8, bytes(range(0, 256, 16))))
+save('wave', 'stereo16.wav', wave(2, 44100, 16, b'\x00\x10\xff\x7f' * 4))
+save('wave', 'list_chunks.wav', wave(1, 22050, 16, b'\x01\x02' * 3,
+                                     extra_before=b'LIST\x03\0\0\0abc\0',
+                                     extra_after=b'id3 \x02\0\0\0xy'))

@@ -167,6 +167,13 @@ void frmSaver::SetUpScene() {
             m_PlayPickSound = true;
         }
     }
+    // The clips are read now, not in the frame that first plays one.
+    if (m_PlayWinSound) {
+        system.PrepareSound(SoundFile("won"));
+    }
+    if (m_PlayPickSound) {
+        system.PrepareSound(SoundFile("pickedball"));
+    }
 }
 
 void frmSaver::Show() {

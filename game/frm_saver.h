@@ -81,6 +81,7 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     void CountMouseMove();
     void SaveStatistics();
     void EndRun();
+    static std::string SoundFile(const char* name);
     void PlaySoundFile(const char* name, uint32_t flags);
 
     Randomizer m_Random;

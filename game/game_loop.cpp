@@ -27,8 +27,12 @@ void ShowSign(gfx::cSprite& sign, int32_t cell) {
 
 }  // namespace
 
+std::string frmSaver::SoundFile(const char* name) {
+    return host::DataFolder() + name + ".wav";
+}
+
 void frmSaver::PlaySoundFile(const char* name, uint32_t flags) {
-    platform::Current().PlaySound(host::DataFolder() + name + ".wav", flags);
+    platform::Current().PlaySound(SoundFile(name), flags);
 }
 
 FrameView frmSaver::Frame() const {

@@ -115,6 +115,7 @@ class FakePlatform : public Platform {
     void SystemParametersInfo(uint32_t action, uint32_t parameter) override;
     int32_t WaveOutDeviceCount() override { return wave_devices; }
     void PlaySound(const std::string& file, uint32_t flags) override;
+    void PrepareSound(const std::string& file) override { prepared_sounds.push_back(file); }
     int32_t ShellExecute(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
     bool InternetGetConnectedState() override;
@@ -173,6 +174,8 @@ class FakePlatform : public Platform {
     std::function<void()> on_events;
     // Answers of message boxes; IDOK when none is set.
     std::function<int(const std::string& text)> on_message_box;
+    // The sound files read ahead of their first play, in order.
+    std::vector<std::string> prepared_sounds;
 
   private:
     void Record(std::string call);

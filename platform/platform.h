@@ -185,6 +185,9 @@ class Platform {
     virtual int32_t WaveOutDeviceCount() = 0;
     // Plays a sound file with the given flags; an empty name stops the sound that plays.
     virtual void PlaySound(const std::string& file, uint32_t flags) = 0;
+    // Reads and checks a sound file ahead of its first PlaySound, away from the frames; where
+    // the system reads the file as it plays it, there is nothing to do.
+    virtual void PrepareSound(const std::string& /*file*/) {}
 
     // Opens a web address or file with the desktop's default handler; the result is above 32
     // when the handler was started.

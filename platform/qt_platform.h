@@ -30,6 +30,7 @@ class QtPlatform : public NativePlatform {
     int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
     int32_t WaveOutDeviceCount() override;
     void PlaySound(const std::string& file, uint32_t flags) override;
+    void PrepareSound(const std::string& file) override { sound_.Prepare(file); }
     int32_t ShellExecute(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
     bool InternetGetConnectedState() override;

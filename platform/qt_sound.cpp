@@ -3,56 +3,29 @@
 
 #include <QAudioSink>
 #include <QBuffer>
-#include <QFile>
 #include <QMediaDevices>
 
-#include <cstring>
+#include <cstdio>
+
+#include "platform/wave_file.h"
 
 namespace platform {
 namespace {
 
-uint32_t Little32(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
-uint16_t Little16(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-// The format and samples of a PCM wave file; false for anything else.
-bool ParseWave(const QByteArray& file, QAudioFormat& format, QByteArray& samples) {
-    if (file.size() < 12 || std::memcmp(file.constData(), "RIFF", 4) != 0 ||
-        std::memcmp(file.constData() + 8, "WAVE", 4) != 0) {
-        return false;
+// Reads and checks a clip; says on standard error why one is skipped.
+std::optional<SoundPlayer::Clip> LoadClip(const std::string& file) {
+    std::string why;
+    std::optional<wave::Clip> wave = wave::Load(file, why);
+    if (!wave) {
+        std::fprintf(stderr, "grindle: sound %s skipped: %s\n", file.c_str(), why.c_str());
+        return std::nullopt;
     }
-    bool have_format = false;
-    qsizetype at = 12;
-    while (at + 8 <= file.size()) {
-        const char* chunk = file.constData() + at;
-        const qsizetype size = Little32(chunk + 4);
-        const qsizetype body = at + 8;
-        const qsizetype available = std::min<qsizetype>(size, file.size() - body);
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && available >= 16) {
-            const char* f = file.constData() + body;
-            const uint16_t bits = Little16(f + 14);
-            if (Little16(f) != 1 || (bits != 8 && bits != 16 && bits != 32)) {
-                return false;  // compressed, or a sample size the sink has no format for
-            }
-            format.setChannelCount(Little16(f + 2));
-            format.setSampleRate(static_cast<int>(Little32(f + 4)));
-            format.setSampleFormat(bits == 8    ? QAudioFormat::UInt8
-                                   : bits == 16 ? QAudioFormat::Int16
-                                                : QAudioFormat::Int32);
-            have_format = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0 && have_format) {
-            samples = file.mid(body, available);
-            return format.isValid() && !samples.isEmpty();
-        }
-        at = body + size + (size & 1);
-    }
-    return false;
+    SoundPlayer::Clip clip;
+    clip.format.setChannelCount(wave->channels);
+    clip.format.setSampleRate(static_cast<int>(wave->sample_rate));
+    clip.format.setSampleFormat(wave->bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    clip.samples = QByteArray(wave->samples.data(), static_cast<qsizetype>(wave->samples.size()));
+    return clip;
 }
 
 }  // namespace
@@ -69,23 +42,29 @@ bool SoundPlayer::Playing() const {
     return sink_ != nullptr && std::chrono::steady_clock::now() < ends_;
 }
 
-const SoundPlayer::Clip* SoundPlayer::Load(const std::string& file) {
+void SoundPlayer::Prepare(const std::string& file) {
+    if (clips_.find(file) == clips_.end()) {
+        clips_.emplace(file, std::async(std::launch::async, LoadClip, file).share());
+    }
+}
+
+const SoundPlayer::Clip* SoundPlayer::Ready(const std::string& file) {
     auto found = clips_.find(file);
     if (found == clips_.end()) {
-        Clip clip;
-        QFile wave(QString::fromStdString(file));
-        if (!wave.open(QIODevice::ReadOnly) ||
-            !ParseWave(wave.readAll(), clip.format, clip.samples)) {
-            clip.samples.clear();
-        }
-        found = clips_.emplace(file, std::move(clip)).first;
+        std::promise<std::optional<Clip>> read_here;
+        read_here.set_value(LoadClip(file));
+        found = clips_.emplace(file, read_here.get_future().share()).first;
     }
-    return found->second.samples.isEmpty() ? nullptr : &found->second;
+    const auto& clip = found->second;
+    if (clip.wait_for(std::chrono::seconds(0)) != std::future_status::ready || !clip.get()) {
+        return nullptr;
+    }
+    return &*clip.get();
 }
 
 void SoundPlayer::Play(const std::string& file) {
     Stop();
-    const Clip* clip = Load(file);
+    const Clip* clip = Ready(file);
     if (clip == nullptr) {
         return;
     }

@@ -108,6 +108,7 @@ class SoundServer {
     const std::vector<std::string>& ClientEnvironment() const { return client_env_; }
 
     void StartRecording() {
+        fs::remove(Recording());  // a new recording: its first bytes are waited for below
         recorder_ = std::make_unique<e2e::Process>(
             "/usr/bin/parec",
             std::vector<std::string>{"-d", "grindle.monitor", "--raw", "--format=s16le",
@@ -161,7 +162,28 @@ class SoundEndToEnd : public ::testing::Test {
             GTEST_SKIP() << "no X display";
         }
     }
+    static void TearDownTestSuite() {
+        delete in_process_server_;
+        in_process_server_ = nullptr;
+    }
+    // The server of the tests that play through the platform in this process: Qt's sound
+    // engine stays with the first server it reached for the life of the process, so they
+    // share one, named to it before its first use.
+    static SoundServer& InProcessServer() {
+        if (in_process_server_ == nullptr) {
+            in_process_server_ = new SoundServer;
+            for (const std::string& entry : in_process_server_->ClientEnvironment()) {
+                const size_t equals = entry.find('=');
+                ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+            }
+        }
+        return *in_process_server_;
+    }
+
+  private:
+    static SoundServer* in_process_server_;
 };
+SoundServer* SoundEndToEnd::in_process_server_ = nullptr;
 
 TEST_F(SoundEndToEnd, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
     SoundServer server;
@@ -207,13 +229,9 @@ TEST_F(SoundEndToEnd, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
 // pick waits for nobody and is skipped while a sound plays, the win cuts off what plays, and a
 // stop ends it.
 TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
-    SoundServer server;
+    SoundServer& server = InProcessServer();
     if (!server.Running()) {
         GTEST_SKIP() << "PulseAudio (pulseaudio, pulseaudio-utils) is not installed";
-    }
-    for (const std::string& entry : server.ClientEnvironment()) {
-        const size_t equals = entry.find('=');
-        ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
     }
     int argc = 1;
     char name[] = "sound_rules";
@@ -276,6 +294,73 @@ TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
         EXPECT_GE(heard[i].length_ms, expected[i].min_ms);
         EXPECT_LE(heard[i].length_ms, expected[i].max_ms);
     }
+}
+
+// Clips that a sound output cannot or should not take: a rate so low that the output's 20 ms
+// period holds no byte (the output then divides by zero as it feeds the server), and a clip of
+// 200 MB. Each is skipped before it reaches the server, and the next good clip plays.
+TEST_F(SoundEndToEnd, AHostileClipIsSkippedAndTheGoodOnesPlayOn) {
+    SoundServer& server = InProcessServer();
+    if (!server.Running()) {
+        GTEST_SKIP() << "PulseAudio (pulseaudio, pulseaudio-utils) is not installed";
+    }
+    testing_support::TempFolder folder;
+    // The header of an 8-bit mono wave file (its byte rate is its sample rate).
+    auto wave = [](uint32_t rate, uint32_t data_bytes) {
+        std::string header;
+        auto put = [&](uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                header += static_cast<char>((value >> (8 * i)) & 0xFF);
+            }
+        };
+        header += "RIFF";
+        put(36 + data_bytes, 4);
+        header += "WAVEfmt ";
+        put(16, 4);
+        put(1, 2);  // PCM
+        put(1, 2);  // mono
+        put(rate, 4);
+        put(rate, 4);
+        put(1, 2);
+        put(8, 2);
+        header += "data";
+        put(data_bytes, 4);
+        return header;
+    };
+    const std::string one_hertz = folder.File("one_hertz.wav");
+    testing_support::WriteWholeFile(one_hertz, wave(1, 2) + std::string(2, '\x80'));
+    const std::string huge = folder.File("huge.wav");
+    testing_support::WriteWholeFile(huge, wave(22050, 200u << 20));
+    std::filesystem::resize_file(huge, 44 + (200u << 20));
+
+    int argc = 1;
+    char name[] = "hostile_clips";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    platform::QtPlatform desktop;
+    const std::string pick =
+        std::string(fs::path(GRINDLE).parent_path() / "vexosoftware/lottery/pickedball.wav");
+    const uint32_t flags = platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT;
+    desktop.PrepareSound(pick);
+
+    server.StartRecording();
+    const auto start = std::chrono::steady_clock::now();
+    auto at = [&](int ms) {
+        while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(ms)) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(2ms);
+        }
+    };
+    desktop.PlaySound(one_hertz, flags);
+    at(1500);  // long enough for the output to feed the server a few periods
+    desktop.PlaySound(huge, flags);
+    at(2000);
+    desktop.PlaySound(pick, flags);
+    at(2600);
+    const std::vector<Heard> heard = server.StopRecording();
+    std::cout << "heard:" << Describe(heard) << "\n";
+    ASSERT_EQ(heard.size(), 1u) << "only the good clip is heard";
+    EXPECT_NEAR(heard[0].start_ms, 2000, 250);
 }
 
 TEST_F(SoundEndToEnd, WithoutASoundServerTheRunGoesOnSilentlyAndEndsAtOnce) {

@@ -208,12 +208,16 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
     EXPECT_GE(picks_seen, 12);
     EXPECT_EQ(pick_sounds, picks_seen);
     EXPECT_EQ(win_sounds, wins_seen);
+    // Both clips were read at the set-up, not in the frame that first played each.
+    EXPECT_EQ(fake.prepared_sounds,
+              std::vector<std::string>({data + "won.wav", data + "pickedball.wav"}));
 }
 
 TEST_F(GameTest, WithoutASoundDeviceNoSoundPlays) {
     host::g_HasSound = false;
     RunFor(120);
     EXPECT_EQ(fake.CallsStartingWith("PlaySound(/"), std::vector<std::string>{});
+    EXPECT_TRUE(fake.prepared_sounds.empty());
     EXPECT_FALSE(host::g_SoundOn);
 }
 
