@@ -72,8 +72,8 @@ constexpr int kPrizeFrames = 20;
 // x = 629 + 7 = 636 and the lowest tray slot at y = 556 + 38 = 594. With a frame around the
 // panel and the tray, 660 x 620. Its size also fixes where it stands on the screen:
 // ((SW - 660) / 2, (SH - 620) / 2), so (630, 230) on 1920 x 1080.
-constexpr int kMachineW = 660;
-constexpr int kMachineH = 620;
+constexpr int kMachineW = game_layout::kMachineWidth;
+constexpr int kMachineH = game_layout::kMachineHeight;
 
 // Banners along the top edge at y = 5: "applogo.bmp" at the left, "odds.bmp" at the right.
 constexpr int kBannerW = 440;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "game/scene_layout.h"
 #include "host/display_scale.h"
@@ -100,7 +101,14 @@ void frmSaver::SetUpScene() {
     // The scale of the scene: everything is laid out and moves in units of the screen at
     // scale 1, and each unit covers scale x scale pixels. The other monitors' wallpaper
     // follows the same rule, each by its own size.
-    int32_t scale = host::DisplayScale(screen.width, screen.height, m_Settings.display_scale);
+    int32_t scale = host::FittedDisplayScale(screen.width, screen.height, m_Settings.display_scale,
+                                             layout::kMachineWidth, layout::kMachineHeight);
+    if (scale != host::DisplayScale(screen.width, screen.height, m_Settings.display_scale)) {
+        std::fprintf(stderr,
+                     "grindle: the scale %s of [display] does not fit a screen of %d x %d: "
+                     "scale %d is used\n",
+                     m_Settings.display_scale.c_str(), screen.width, screen.height, scale);
+    }
     const std::string pictures = PicturesAt(system, data, scale);
     m_Window->CoverOtherScreens([&](int32_t width, int32_t height) {
         int32_t cover_scale = host::DisplayScale(width, height, m_Settings.display_scale);

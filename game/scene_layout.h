@@ -6,6 +6,11 @@
 
 namespace game::layout {
 
+// The machine picture, centred on the screen: it holds the drum, the tray, the pot and the
+// counters, so a screen must show all of it.
+inline constexpr int32_t kMachineWidth = 660;
+inline constexpr int32_t kMachineHeight = 620;
+
 // Balls 1 to 25 fly in the drum; higher numbers only ever appear in the tray.
 inline constexpr int kDrumBalls = 25;
 // A ball's centre is its top-left + 19; the drum tests use the radius 19.

@@ -15,4 +15,13 @@ int32_t DisplayScale(int32_t width, int32_t height, std::string_view setting) {
     return scale;
 }
 
+int32_t FittedDisplayScale(int32_t width, int32_t height, std::string_view setting,
+                           int32_t min_width, int32_t min_height) {
+    int32_t scale = DisplayScale(width, height, setting);
+    while (scale > 1 && (width / scale < min_width || height / scale < min_height)) {
+        --scale;
+    }
+    return scale;
+}
+
 }  // namespace host

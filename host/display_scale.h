@@ -20,4 +20,11 @@ inline constexpr int32_t kLargestScale = 3;
 // smaller one.
 int32_t DisplayScale(int32_t width, int32_t height, std::string_view setting);
 
+// The scale of the screen that shows the game: DisplayScale's, lowered where the setting names
+// one at which a part of `min_width` x `min_height` units (the machine, which holds the pot and
+// the counters) would not fit whole on the screen; 1 is the least. The automatic choice always
+// fits.
+int32_t FittedDisplayScale(int32_t width, int32_t height, std::string_view setting,
+                           int32_t min_width, int32_t min_height);
+
 }  // namespace host

@@ -71,7 +71,12 @@ TEST(ScaledScene, TheSetUpChoosesTheScaleFromTheScreenTheSettingAndThePictures) 
                    {3840, 2160, "1", true, 1},
                    {3840, 2160, "4", true, 2},
                    {2560, 1440, "auto", true, 1},
-                   {1920, 1080, "2", true, 2},
+                   {2560, 1440, "2", true, 2},
+                   // A forced scale at which the machine would not fit whole falls to one
+                   // that does.
+                   {1920, 1080, "2", true, 1},
+                   {1920, 1080, "3", true, 1},
+                   {1024, 768, "3", true, 1},
                    // Without the larger pictures the scene stays at scale 1.
                    {3840, 2160, "auto", false, 1}}) {
         const ScaledRun run = Play(c.width, c.height, c.display, c.scaled_pictures, 0.05);

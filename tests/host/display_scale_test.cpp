@@ -53,4 +53,28 @@ TEST(DisplayScale, TheSettingNamesAScaleOrFallsBackToAutomatic) {
     }
 }
 
+TEST(DisplayScale, AForcedScaleFallsToTheLargestAtWhichTheMachineFitsWhole) {
+    struct Case {
+        int32_t width, height;
+        const char* setting;
+        int32_t scale;
+    };
+    // The machine is 660 x 620 units.
+    for (Case c : {Case{1920, 1080, "3", 1},
+                   {1024, 768, "3", 1},
+                   {1920, 1080, "2", 1},  // 540 units high
+                   {1320, 1240, "2", 2},  // exactly twice the machine
+                   {1319, 1240, "2", 1},
+                   {1320, 1239, "2", 1},
+                   {2560, 1440, "3", 2},
+                   {3840, 2160, "3", 3},  // a smaller scene than the automatic one, but whole
+                   {3840, 2160, "1", 1},
+                   {3840, 2160, "auto", 2},
+                   {640, 480, "1", 1},  // smaller than the machine: 1 is the least there is
+                   {640, 480, "3", 1}}) {
+        EXPECT_EQ(host::FittedDisplayScale(c.width, c.height, c.setting, 660, 620), c.scale)
+            << c.width << " x " << c.height << " [" << c.setting << "]";
+    }
+}
+
 }  // namespace
