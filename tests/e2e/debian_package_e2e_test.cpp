@@ -122,6 +122,13 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndTheLayoutIsDebians) {
     const std::string report = Shell("lintian --fail-on none " + package_);
     EXPECT_EQ(report.find("\nE: "), std::string::npos) << report;
     EXPECT_NE(report.rfind("E: ", 0), 0u) << report;
+    // Every tag, pedantic ones too: the programs are built hardened, stripped of what a
+    // package does not need, and the menu entry can be found by its keywords.
+    const std::string pedantic = Shell("lintian -EvIL +pedantic --fail-on none " + package_);
+    for (const char* tag :
+         {"hardening-", "binary-has-unneeded-section", "desktop-entry-lacks-keywords-entry"}) {
+        EXPECT_EQ(pedantic.find(tag), std::string::npos) << tag << "\n" << pedantic;
+    }
 
     const std::string contents = Shell("dpkg-deb -c " + package_);
     for (const char* path :
