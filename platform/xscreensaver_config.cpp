@@ -43,6 +43,33 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The line end a text uses: that of its first line, so that a file written on another system
+// keeps its own.
+std::string_view LineEndOf(std::string_view text) {
+    const size_t end = text.find('\n');
+    return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string WithLineEnds(std::string_view text, std::string_view line_end) {
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            result += line_end;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+// Whether the line from `line` to `end` (its '\n') ends with a backslash, before any '\r'.
+bool Continues(std::string_view text, size_t line, size_t end) {
+    if (end > line && text[end - 1] == '\r') {
+        --end;
+    }
+    return end > line && text[end - 1] == '\\';
+}
+
 // Where a resource begins and its value: the offset just after the colon and the end of the
 // last line of the value (before its line break).
 struct Resource {
@@ -53,7 +80,7 @@ struct Resource {
 // The end of the logical line that begins at `line`, whose first line ends at `end`: it runs
 // on while a line ends with a backslash.
 size_t EndOfValue(std::string_view text, size_t line, size_t end) {
-    while (end < text.size() && end > line && text[end - 1] == '\\') {
+    while (end < text.size() && Continues(text, line, end)) {
         line = end + 1;
         const size_t next = text.find('\n', line);
         end = next == std::string_view::npos ? text.size() : next;
@@ -80,7 +107,11 @@ std::optional<Resource> FindResource(std::string_view text, std::string_view nam
             }
             if (key == name) {
                 // The value runs on while a line ends with a backslash.
-                return Resource{line + colon + 1, EndOfValue(text, line, end)};
+                size_t value_end = EndOfValue(text, line, end);
+                if (value_end > line + colon + 1 && text[value_end - 1] == '\r') {
+                    --value_end;
+                }
+                return Resource{line + colon + 1, value_end};
             }
         }
         line = EndOfValue(text, line, end) + 1;  // past the continuation lines
@@ -88,14 +119,16 @@ std::optional<Resource> FindResource(std::string_view text, std::string_view nam
     return std::nullopt;
 }
 
-// The program an entry of the list runs: "[-] [visual:] ["label"] command args".
-std::string_view EntryProgram(std::string_view entry) {
+// The program an entry of the list runs: "[-] [visual:] ["label"] command args". The command
+// goes to a shell, so its first word is read as the shell reads it: a quoted path with blanks
+// in it is one word.
+std::string EntryProgram(std::string_view entry) {
     entry = Trim(entry);
     if (!entry.empty() && entry.front() == '-') {
         entry = Trim(entry.substr(1));  // a disabled entry is still an entry
     }
     const size_t colon = entry.find(':');
-    const size_t quote = entry.find('"');
+    const size_t quote = entry.find_first_of("\"'");
     const size_t blank = entry.find_first_of(kBlanks);
     if (colon != std::string_view::npos && colon < quote && colon < blank) {
         entry = Trim(entry.substr(colon + 1));  // a visual, such as "GL:"
@@ -105,13 +138,45 @@ std::string_view EntryProgram(std::string_view entry) {
         entry =
             close == std::string_view::npos ? std::string_view() : Trim(entry.substr(close + 1));
     }
-    const std::string_view word = entry.substr(0, entry.find_first_of(kBlanks));
+    std::string word;
+    for (size_t i = 0; i < entry.size() && kBlanks.find(entry[i]) == std::string_view::npos; ++i) {
+        const char c = entry[i];
+        if (c == '\'' || c == '"') {
+            size_t close = entry.find(c, i + 1);
+            if (close == std::string_view::npos) {
+                close = entry.size();
+            }
+            word += entry.substr(i + 1, close - i - 1);
+            i = close;
+        } else if (c == '\\' && i + 1 < entry.size()) {
+            word += entry[++i];
+        } else {
+            word += c;
+        }
+    }
     const size_t slash = word.find_last_of('/');
-    return slash == std::string_view::npos ? word : word.substr(slash + 1);
+    return slash == std::string::npos ? word : word.substr(slash + 1);
 }
 
-std::string EntryLine(std::string_view label, std::string_view command) {
-    return "\t\t\"" + std::string(label) + "\"  " + std::string(command) + "\t\t    \\n\\\n";
+std::string EntryLine(std::string_view label, std::string_view command, std::string_view line_end) {
+    return "\t\t\"" + std::string(label) + "\"  " + std::string(command) + "\t\t    \\n\\" +
+           std::string(line_end);
+}
+
+// `path` as one shell word: as it is when it holds only characters a shell leaves alone, else
+// in single quotes (a quote inside closed, given in double quotes, and opened again).
+std::string ShellWord(const std::string& path) {
+    const bool plain = !path.empty() && path.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789/._-+,:@%=") == std::string::npos;
+    if (plain) {
+        return path;
+    }
+    std::string word = "'";
+    for (const char c : path) {
+        word += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+    }
+    return word + "'";
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -142,8 +207,12 @@ bool ProgramsNameHack(std::string_view programs, std::string_view name) {
     // Lines joined at their backslashes, then entries split at the "\n" between them.
     std::string joined;
     for (size_t i = 0; i < programs.size(); ++i) {
-        if (programs[i] == '\\' && i + 1 < programs.size() && programs[i + 1] == '\n') {
+        if (programs[i] == '\\' && programs.substr(i + 1, 1) == "\n") {
             ++i;
+            continue;
+        }
+        if (programs[i] == '\\' && programs.substr(i + 1, 2) == "\r\n") {
+            i += 2;
             continue;
         }
         joined += programs[i];
@@ -173,14 +242,15 @@ std::string ProgramsValue(std::string_view text) {
 
 std::string WithHackEntry(std::string_view text, std::string_view label, std::string_view command,
                           std::string_view default_programs) {
+    const std::string_view line_end = LineEndOf(text);
     std::string result(text);
     std::optional<Resource> found = FindResource(result, "programs");
     if (!found) {
         // Without its own list XScreenSaver shows the defaults: keep them, with ours first.
         if (!result.empty() && result.back() != '\n') {
-            result += '\n';
+            result += line_end;
         }
-        result += "programs:" + std::string(default_programs) + "\n";
+        result += "programs:" + WithLineEnds(default_programs, line_end) + std::string(line_end);
         found = FindResource(result, "programs");
     }
     const std::string_view value =
@@ -188,7 +258,7 @@ std::string WithHackEntry(std::string_view text, std::string_view label, std::st
     if (ProgramsNameHack(value, EntryProgram("\"\" " + std::string(command)))) {
         return std::string(text);
     }
-    const std::string entry = EntryLine(label, command);
+    const std::string entry = EntryLine(label, command, line_end);
     const size_t first_line_end = result.find('\n', found->value_begin);
     const std::string_view first_line =
         std::string_view(result).substr(found->value_begin, first_line_end - found->value_begin);
@@ -197,7 +267,7 @@ std::string WithHackEntry(std::string_view text, std::string_view label, std::st
         result.insert(first_line_end + 1, entry);
     } else {
         // A value on the colon's line (or none): ours first, the old value on the next line.
-        result.insert(found->value_begin, "\\\n" + entry);
+        result.insert(found->value_begin, "\\" + std::string(line_end) + entry);
     }
     return result;
 }
@@ -212,11 +282,13 @@ std::string HackCommandFor(const std::string& program, const std::string& hack_f
     if (is_self(fs::path(hack_folder) / "grindle")) {
         return "grindle -root";
     }
+    // XScreenSaver gives the command to a shell: a folder with blanks or quotes in its name
+    // must come back as one word.
     const fs::path beside = self.parent_path().parent_path().parent_path() / "bin" / "grindle";
     if (is_self(beside)) {
-        return beside.string() + " -root";
+        return ShellWord(beside.string()) + " -root";
     }
-    return (error ? fs::path(program) : self).string() + " -root";
+    return ShellWord((error ? fs::path(program) : self).string()) + " -root";
 }
 
 Outcome AddHack(const std::string& path, std::string_view label, std::string_view command,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/temp_folder.h"
@@ -29,6 +30,14 @@ const std::string kList =
     "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
     "  \"Qix (solid)\" \tqix -root -solid\t\t    \\n\n";
 const std::string kTail = "\n\npointerHysteresis: 10\n";
+
+std::string Crlf(const std::string& text) {
+    std::string result;
+    for (const char c : text) {
+        result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return result;
+}
 
 TEST(XScreenSaverConfig, AddsTheEntryOnceKeepingEveryOtherByte) {
     struct Case {
@@ -60,6 +69,15 @@ TEST(XScreenSaverConfig, AddsTheEntryOnceKeepingEveryOtherByte) {
          "textProgram: fortune \\\nprograms: grindle -root\n",
          "textProgram: fortune \\\nprograms: grindle -root\nprograms:\t\\\n" + kEntry +
              "\t\tmaze --root\t\\n\\\n\t\tqix --root\t\\n\n"},
+        // A file with CRLF line ends keeps them, on the added lines too, and its continuation
+        // lines are seen past the "\r".
+        {"CRLF line ends", Crlf(kHead + kList + kTail), Crlf(kHead + kEntry + kList + kTail)},
+        {"CRLF, there already", Crlf(kHead + "  \"Grindle\" grindle -root \\n\\\n" + kList), ""},
+        {"CRLF, a value on the colon's line", "programs: maze -root\r\n",
+         "programs:\\\r\n" + Crlf(kEntry) + " maze -root\r\n"},
+        {"CRLF, no list: the defaults in CRLF too", "timeout: 0:05:00\r\n",
+         "timeout: 0:05:00\r\nprograms:\t\\\r\n" + Crlf(kEntry) +
+             "\t\tmaze --root\t\\n\\\r\n\t\tqix --root\t\\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +171,74 @@ TEST(XScreenSaverConfig, NamesTheCommandXScreenSaverFinds) {
     // In XScreenSaver's folder of hacks: the bare name, as XScreenSaver's own hacks are listed.
     fs::create_symlink("../lib/grindle/Grindle", root / "hacks/grindle");
     EXPECT_EQ(xss::HackCommandFor(program.string(), (root / "hacks").string()), "grindle -root");
+}
+
+TEST(XScreenSaverConfig, ComparesEntriesByTheProgramsWholePath) {
+    struct Case {
+        const char* what;
+        std::string programs;
+        std::string command;
+        bool added;
+    };
+    const Case cases[] = {
+        {"ours in a folder with a blank: the list's maze is another hack", "  maze -root \\n\n",
+         "'/opt/maze games/grindle' -root", true},
+        {"ours there already, quoted",
+         "  \"Grindle\"  '/opt/maze games/grindle' -root \\n\\\n"
+         "  maze -root \\n\n",
+         "'/opt/maze games/grindle' -root", false},
+        {"ours there already, in double quotes", "  \"G\" \"/opt/maze games/Grindle\" -root \\n\n",
+         "'/opt/maze games/grindle' -root", false},
+        {"another hack in a folder named like ours", "  '/opt/grindle games/maze' -root \\n\n",
+         "grindle -root", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "programs: \\\n" + c.programs;
+        const std::string once = xss::WithHackEntry(text, "Grindle", c.command, "");
+        EXPECT_EQ(once != text, c.added);
+        EXPECT_TRUE(xss::ProgramsNameHack(xss::ProgramsValue(once), "grindle"));
+        EXPECT_EQ(xss::WithHackEntry(once, "Grindle", c.command, ""), once);
+    }
+}
+
+// What /bin/sh makes of a command: its words, one a line.
+std::string ShellWords(const std::string& command) {
+    FILE* shell = ::popen(("set -- " + command + "; printf '%s\\n' \"$@\"").c_str(), "r");
+    std::string words;
+    char buffer[512];
+    size_t got = 0;
+    while (shell != nullptr && (got = std::fread(buffer, 1, sizeof buffer, shell)) > 0) {
+        words.append(buffer, got);
+    }
+    if (shell != nullptr) {
+        ::pclose(shell);
+    }
+    return words;
+}
+
+TEST(XScreenSaverConfig, QuotesTheCommandSoTheShellGetsTheWholePath) {
+    namespace fs = std::filesystem;
+    for (const std::string folder_name : {"maze games", "it's", "$HOME `id` *", "tab\there"}) {
+        SCOPED_TRACE(folder_name);
+        TempFolder folder;
+        const fs::path root = fs::path(folder.path()) / folder_name;
+        fs::create_directories(root / "lib/grindle");
+        fs::create_directories(root / "bin");
+        const fs::path program = root / "lib/grindle/Grindle";
+        WriteWholeFile(program, "");
+
+        const std::string alone = xss::HackCommandFor(program.string(), folder.File("hacks"));
+        EXPECT_EQ(ShellWords(alone), fs::canonical(program).string() + "\n-root\n");
+        fs::create_symlink("../lib/grindle/Grindle", root / "bin/grindle");
+        const std::string beside = xss::HackCommandFor(program.string(), folder.File("hacks"));
+        EXPECT_EQ(ShellWords(beside), fs::canonical(root).string() + "/bin/grindle\n-root\n");
+
+        // Written to the file and read back, the entry is found again by its program.
+        const std::string once = xss::WithHackEntry(kHead + kList, "Grindle", beside, "");
+        EXPECT_NE(once, kHead + kList);
+        EXPECT_EQ(xss::WithHackEntry(once, "Grindle", beside, ""), once);
+    }
 }
 
 }  // namespace
