@@ -33,7 +33,11 @@ std::string HackCommandFor(const std::string& program, const std::string& hack_f
 enum class Outcome { kAdded, kAlreadyThere, kFailed };
 
 // Adds the entry to the file at `path` (made from the defaults file when missing) by writing a
-// new file beside it and renaming it over; `error` says why when the outcome is kFailed.
+// new file beside it and renaming it over, keeping its mode. Refused (kFailed, the file
+// untouched, `error` naming the file and the reason): anything but a regular file or a link to
+// one, a file over 1 MiB, and, when it must be written, a file that is read-only or belongs to
+// another user, or that another writer of ours holds for longer than a moment. Nothing is left
+// behind on any failure.
 Outcome AddHack(const std::string& path, std::string_view label, std::string_view command,
                 const std::string& defaults_path, std::string& error);
 
