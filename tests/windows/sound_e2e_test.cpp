@@ -95,8 +95,9 @@ TEST(SoundUnderWine, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
     HWND window = WaitForSaverWindow();
     ASSERT_NE(window, nullptr);
     // The first game's six picks come 4 s apart after the opening pause, the last at about
-    // 39 s; the next game's first pick is 18 s after that.
-    std::this_thread::sleep_until(start + 41s);
+    // 39 s and the win with it; the next game's first pick is 18 s after that. A second more
+    // than on Linux: a program starts more slowly under Wine.
+    std::this_thread::sleep_until(start + 42s);
     PressSpace(window);
     ASSERT_EQ(saver.Wait(10s), 0);
     std::this_thread::sleep_for(300ms);  // the recorder's last bytes
