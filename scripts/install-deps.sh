@@ -4,15 +4,17 @@
 #   scripts/install-deps.sh test    that, plus what the tests drive real windows with, and the
 #                                   desktop's programs they run it under (locker, sound, lintian),
 #                                   and the Windows build's
-#   scripts/install-deps.sh windows what the Windows build needs: mingw-w64, and Wine (with the
-#                                   X libraries it opens windows with) for its tests
+#   scripts/install-deps.sh windows what the Windows build needs: mingw-w64, wixl for its
+#                                   installer, and for its tests Wine (with the X libraries it
+#                                   opens windows with), msitools and a sound server
 set -euo pipefail
 
 build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest-dev
                 libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev libxcb-shm0-dev
                 fonts-dejavu-core fonts-liberation2 xvfb xauth xdg-utils)
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libxrender1 libxrandr2 libxi6
-                  libxcursor1 libxinerama1 libxcomposite1 libxfixes3)
+                  libxcursor1 libxinerama1 libxcomposite1 libxfixes3 wixl msitools pulseaudio
+                  pulseaudio-utils)
 test_packages=(xdotool x11-utils imagemagick clang-format qemu-user
                xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils procps)
 

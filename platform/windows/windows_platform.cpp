@@ -36,6 +36,11 @@ Function OptionalFunction(const char* library, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void DispatchWindowMessage(const MSG& message) {
     // A dialog's window moves the focus with Tab and the arrows, and presses its default
     // button with Enter.
@@ -85,10 +90,38 @@ WindowsPlatform::~WindowsPlatform() {
     }
 }
 
+std::string InstalledProgramFolder() {
+    char folder[MAX_PATH * 4];
+    DWORD size = sizeof folder;
+    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Grindle", "InstallFolder", RRF_RT_REG_SZ,
+                       nullptr, folder, &size) != ERROR_SUCCESS ||
+        size <= 1) {
+        return "";
+    }
+    std::string path(folder, size - 1);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
 std::string WindowsPlatform::ProgramFolder() {
-    const std::string program = ModulePath();
-    const size_t slash = program.find_last_of('/');
-    return slash == std::string::npos ? "." : program.substr(0, slash);
+    if (program_folder_.empty()) {
+        const std::string program = ModulePath();
+        const size_t slash = program.find_last_of('/');
+        program_folder_ = slash == std::string::npos ? "." : program.substr(0, slash);
+        // The installer's copy in the system folder, where the screen-saver list looks, has no
+        // data beside it: it plays from the program folder the installer recorded. Without
+        // data in either, the program's own folder stays, and the game says what is missing.
+        if (!IsFolder(program_folder_ + "/vexosoftware/lottery")) {
+            const std::string installed = InstalledProgramFolder();
+            if (!installed.empty() && IsFolder(installed + "/vexosoftware/lottery")) {
+                program_folder_ = installed;
+            }
+        }
+    }
+    return program_folder_;
 }
 
 int32_t WindowsPlatform::GetTickCount() {

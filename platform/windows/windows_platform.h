@@ -66,6 +66,7 @@ class WindowsPlatform : public Platform {
 
   private:
     uint64_t start_ticks_;
+    std::string program_folder_;  // found on the first call
     void* run_marker_ = nullptr;  // the run-mode mutex, held while the process lives
     bool ending_ = false;
 };
@@ -84,5 +85,9 @@ std::string UserSettingsFile(const std::string& installed_path);
 
 // The program file's path with "/" between its folders ("C:/Games/Grindle.scr").
 std::string ModulePath();
+
+// The program folder that the installer recorded (HKLM\Software\Grindle, "InstallFolder"),
+// with "/" between its folders and no "/" at its end; empty text when there is none.
+std::string InstalledProgramFolder();
 
 }  // namespace platform
