@@ -160,22 +160,7 @@ TEST_F(SoundEndToEnd, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
     const size_t pot = settings.find("money=");
     ASSERT_NE(pot, std::string::npos) << settings;
     const bool won = std::stol(settings.substr(pot + 6)) != 9999;
-    ASSERT_EQ(heard.size(), 6u);
-    for (size_t i = 0; i < heard.size(); ++i) {
-        SCOPED_TRACE("pick " + std::to_string(i + 1));
-        if (i > 0) {
-            EXPECT_NEAR(heard[i].start_ms - heard[i - 1].start_ms, 4000, 250);
-        }
-        if (i < 5 || !won) {
-            EXPECT_GE(heard[i].length_ms, kWholePickMs);
-            EXPECT_LT(heard[i].length_ms, 400);
-        } else {
-            // The win follows the last pick two frames later and, as its rule says, cuts it
-            // off; it is heard whole itself.
-            EXPECT_GE(heard[i].length_ms, kWholeWinMs);
-            EXPECT_LT(heard[i].length_ms, 1700);
-        }
-    }
+    testing_support::ExpectTheFirstGamesSounds(heard, won);
 }
 
 // Plays the sounds through the platform as the game does, and checks the rules of each: a

@@ -2,6 +2,8 @@
 // and how long it lasts, for the tests that listen to the game.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -66,6 +68,27 @@ inline std::string Describe(const std::vector<Heard>& heard) {
         text += " " + std::to_string(h.start_ms) + " ms (" + std::to_string(h.length_ms) + " ms)";
     }
     return text.empty() ? " nothing" : text;
+}
+
+// What a listener hears of the first game: its six picks 4 s apart, each whole, and when it
+// paid a prize (`won`), the win with the last one.
+inline void ExpectTheFirstGamesSounds(const std::vector<Heard>& heard, bool won) {
+    ASSERT_EQ(heard.size(), 6u);
+    for (size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE("pick " + std::to_string(i + 1));
+        if (i > 0) {
+            EXPECT_NEAR(heard[i].start_ms - heard[i - 1].start_ms, 4000, 250);
+        }
+        if (i < 5 || !won) {
+            EXPECT_GE(heard[i].length_ms, kWholePickMs);
+            EXPECT_LT(heard[i].length_ms, 400);
+        } else {
+            // The win follows the last pick two frames later and, as its rule says, cuts it
+            // off; it is heard whole itself.
+            EXPECT_GE(heard[i].length_ms, kWholeWinMs);
+            EXPECT_LT(heard[i].length_ms, 1700);
+        }
+    }
 }
 
 }  // namespace testing_support

@@ -27,7 +27,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using wine_e2e::PixelAt;
+using wine_e2e::PressSpace;
 using wine_e2e::Process;
+using wine_e2e::WaitForWindow;
 
 // The installer's first settings file, as the sources hold it.
 const std::string kFirstSettings = testing_support::ReadWholeFile(FIRST_SETTINGS);
@@ -158,18 +160,6 @@ bool SameText(std::string a, std::string b) {
     return a == b;
 }
 
-HWND WaitForWindow(const char* window_class, const char* title, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        HWND window = ::FindWindowA(window_class, title);
-        if (window != nullptr && ::IsWindowVisible(window)) {
-            return window;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return nullptr;
-}
-
 class Installer : public testing::Test {
   protected:
     static void SetUpTestSuite() { ::CoInitialize(nullptr); }
@@ -236,11 +226,7 @@ TEST_F(Installer, TheSystemFoldersCopyPlaysFromTheProgramFolderAndKeepsThePotInA
     }
     EXPECT_TRUE(shown) << "the machine's base";
     ::SetForegroundWindow(window);
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = VK_SPACE;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, keys, sizeof(INPUT));
+    PressSpace();
     ASSERT_EQ(saver.Wait(10s), 0);
     const std::string statistics = testing_support::ReadWholeFile(UserSettings());
     EXPECT_NE(statistics.find("money= 10000"), std::string::npos) << statistics;

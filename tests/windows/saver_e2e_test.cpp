@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using wine_e2e::PixelAt;
+using wine_e2e::PressSpace;
 using wine_e2e::Process;
 using wine_e2e::ProgramCopy;
 
@@ -29,14 +30,6 @@ bool WaitForScreenPixel(int x, int y, uint32_t colour, std::chrono::milliseconds
         std::this_thread::sleep_for(20ms);
     }
     return false;
-}
-
-void PressSpace() {
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = VK_SPACE;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, keys, sizeof(INPUT));
 }
 
 TEST(ScreenSaverUnderWine, TheSceneShowsWhereTheLayoutPutsItAndAKeyEndsTheRunWithItsStatistics) {

@@ -22,8 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::Describe;
 using testing_support::Heard;
-using testing_support::kWholePickMs;
-using testing_support::kWholeWinMs;
 using wine_e2e::Process;
 using wine_e2e::ProgramCopy;
 
@@ -33,22 +31,12 @@ constexpr char kBothSoundsOn[] =
     "appcurrent=0\nappalert=10\nappdisplay=0\n";
 
 HWND WaitForSaverWindow() {
-    for (int i = 0; i < 500; ++i) {
-        if (HWND window = ::FindWindowA("GrindleSaverWindow", "Grindle")) {
-            return window;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return nullptr;
+    return wine_e2e::WaitForWindow("GrindleSaverWindow", "Grindle", std::chrono::seconds(10));
 }
 
 void PressSpace(HWND window) {
     ::SetForegroundWindow(window);
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = VK_SPACE;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, keys, sizeof(INPUT));
+    wine_e2e::PressSpace();
 }
 
 // The pot that a run left in `settings` (written with a leading blank: "money= 9999").
@@ -108,22 +96,7 @@ TEST(SoundUnderWine, EveryPickOfTheFirstGameIsHeardWholeAndTheWinAfterIt) {
     const long pot = Pot(program.Settings());
     ASSERT_GT(pot, 0) << program.Settings();
     const bool won = pot != 9999;
-    ASSERT_EQ(heard.size(), 6u);
-    for (size_t i = 0; i < heard.size(); ++i) {
-        SCOPED_TRACE("pick " + std::to_string(i + 1));
-        if (i > 0) {
-            EXPECT_NEAR(heard[i].start_ms - heard[i - 1].start_ms, 4000, 250);
-        }
-        if (i < 5 || !won) {
-            EXPECT_GE(heard[i].length_ms, kWholePickMs);
-            EXPECT_LT(heard[i].length_ms, 400);
-        } else {
-            // The win follows the last pick two frames later and cuts it off; it is heard
-            // whole itself.
-            EXPECT_GE(heard[i].length_ms, kWholeWinMs);
-            EXPECT_LT(heard[i].length_ms, 1700);
-        }
-    }
+    testing_support::ExpectTheFirstGamesSounds(heard, won);
 }
 
 TEST(SoundUnderWine, WithoutAnAudioDriverTheRunFindsNoDeviceAndEndsAsEver) {

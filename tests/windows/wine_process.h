@@ -86,6 +86,30 @@ inline void PumpMessages(std::chrono::milliseconds duration) {
     }
 }
 
+// The visible top-level window of `window_class` (any for none) and `title`, once there is one;
+// nullptr when none shows within `limit`.
+inline HWND WaitForWindow(const char* window_class, const char* title,
+                          std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        HWND window = ::FindWindowA(window_class, title);
+        if (window != nullptr && ::IsWindowVisible(window)) {
+            return window;
+        }
+        ::Sleep(20);
+    }
+    return nullptr;
+}
+
+// Presses and releases the space bar, for the foreground window.
+inline void PressSpace() {
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_SPACE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+}
+
 // The pixel (x, y) of `window` (of the screen for none) as 0x00RRGGBB.
 inline uint32_t PixelAt(HWND window, int x, int y) {
     HDC dc = ::GetDC(window);
