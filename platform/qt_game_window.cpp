@@ -99,9 +99,9 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
 
     // Every other monitor shows the wallpaper; the game plays on the primary one.
     const QPixmap tile(wallpaper);
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen()) {
-            covers_.push_back(std::make_unique<CoverWindow>(events_, screen, tile));
+    for (QScreen* other : QGuiApplication::screens()) {
+        if (other != QGuiApplication::primaryScreen()) {
+            covers_.push_back(std::make_unique<CoverWindow>(events_, other, tile));
         }
     }
 

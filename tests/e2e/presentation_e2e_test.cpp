@@ -60,13 +60,13 @@ class Presentation : public ::testing::Test {
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
         app = std::make_unique<QApplication>(argc, argv);
-        window = std::make_unique<platform::QtGameWindow>(input, QString());
-        window->Show();
+        game_window = std::make_unique<platform::QtGameWindow>(input, QString());
+        game_window->Show();
         ProcessEventsFor(300);
     }
     void TearDown() override {
-        if (window) {
-            window->Hide();
+        if (game_window) {
+            game_window->Hide();
         }
     }
 
@@ -75,11 +75,11 @@ class Presentation : public ::testing::Test {
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QApplication> app;
     IgnoredInput input;
-    std::unique_ptr<platform::QtGameWindow> window;
+    std::unique_ptr<platform::QtGameWindow> game_window;
 };
 
 TEST_F(Presentation, TheWindowShowsExactlyTheSurfaceAfterManyFrames) {
-    platform::QtGameWindow& window = *this->window;
+    platform::QtGameWindow& window = *game_window;
     const int width = window.Width(), height = window.Height();
     ASSERT_GT(width, 0);
 
@@ -155,7 +155,7 @@ TEST_F(Presentation, TheFramesWaitKeepsItsDeadlineAndEndsWhenTheXServerSendsSome
     EXPECT_LT(clock.elapsed(), 1000);
 
     // Another client changes a property of the window: the X server tells Qt's connection.
-    const auto target = static_cast<::Window>(window->Handle());
+    const auto target = static_cast<::Window>(game_window->Handle());
     std::thread poke([target] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Display* other = XOpenDisplay(nullptr);

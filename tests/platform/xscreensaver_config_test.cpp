@@ -441,7 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
                         return fd;
                     },
                     "another grindle-settings is editing it", false}),
-    [](const testing::TestParamInfo<HostileFile>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<HostileFile>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(XScreenSaverConfig, AKilledOrFailedWriteLeavesNothingBehind) {
     struct Case {
