@@ -9,8 +9,8 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/sprite_cycle.h"
-#include "graphics/c_sprite.h"
-#include "graphics/c_sprite_bitmaps.h"
+#include "graphics/sprite.h"
+#include "graphics/sprite_sheet.h"
 #include "platform/fake_platform.h"
 
 namespace {
@@ -42,10 +42,10 @@ BENCHMARK(BM_MemcpyCell);
 void BM_BitBltCell(benchmark::State& state) {
     Stage stage;
     Surface cell;
-    CreateMemoryBitmap(false, cell, kCell, kCell);
+    CreateSurface(false, cell, kCell, kCell, 1);
     int32_t x = 0;
     for (auto _ : state) {
-        BitBlt(stage.dc, x, 500, kCell, kCell, cell.hDC.get(), 0, 0, Rop::SRCCOPY);
+        BitBlt(stage.dc, x, 500, kCell, kCell, cell.dc.get(), 0, 0, Rop::SRCCOPY);
         x = (x + 37) % (kScreenW - kCell);
         benchmark::ClobberMemory();
     }
@@ -56,7 +56,7 @@ void BM_TransparentDrawCell(benchmark::State& state) {
     platform::FakePlatform fake;
     platform::ScopedPlatform installed(fake);
     Stage stage;
-    cSpriteBitmaps sheet;
+    SpriteSheet sheet;
     sheet.CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
     int32_t x = 0;
     for (auto _ : state) {

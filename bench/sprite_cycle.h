@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/c_sprite.h"
-#include "graphics/c_sprite_bitmaps.h"
+#include "graphics/sprite.h"
+#include "graphics/sprite_sheet.h"
 
 namespace bench {
 
@@ -72,13 +72,13 @@ inline std::vector<Mover> StartMovers() {
 inline void SpriteCycle30(benchmark::State& state) {
     Stage stage;
     Stage screen;
-    auto sheet = std::make_shared<cSpriteBitmaps>();
+    auto sheet = std::make_shared<SpriteSheet>();
     sheet->CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
-    std::vector<std::unique_ptr<cSprite>> sprites;
+    std::vector<std::unique_ptr<Sprite>> sprites;
     for (const Mover& m : StartMovers()) {
-        auto sprite = std::make_unique<cSprite>(-kScreenW, -kScreenH);
-        sprite->SpriteData(sheet);
-        sprite->Create(nullptr);
+        auto sprite = std::make_unique<Sprite>(-kScreenW, -kScreenH);
+        sprite->UseSheet(sheet);
+        sprite->CreateBackground();
         sprite->X(m.x);
         sprite->Y(m.y);
         sprite->XDir(m.dx);

@@ -18,7 +18,7 @@ int32_t DigitOf(char c) {
 }
 
 // The cell for `position` (1 = units) of `value`'s decimal digits; `beyond` past its length.
-void SetDigitCell(gfx::cSprite& sprite, int16_t position, int32_t value, int32_t beyond) {
+void SetDigitCell(gfx::Sprite& sprite, int16_t position, int32_t value, int32_t beyond) {
     const std::string text = vb::CStr(value);
     const int length = static_cast<int>(text.size());
     if (length < position) {
@@ -30,32 +30,32 @@ void SetDigitCell(gfx::cSprite& sprite, int16_t position, int32_t value, int32_t
 
 }  // namespace
 
-void CentreSprite(gfx::cSprite& sprite, int32_t width, int32_t height) {
+void CentreSprite(gfx::Sprite& sprite, int32_t width, int32_t height) {
     sprite.X(vb::IntDiv(width - sprite.Width(), 2));
     sprite.Y(vb::IntDiv(height - sprite.Height(), 2));
 }
 
-void HideSprite(gfx::cSprite& sprite) {
+void HideSprite(gfx::Sprite& sprite) {
     sprite.X(-sprite.Width());
     sprite.Y(-sprite.Height());
 }
 
-void PlacePrizeSprite(gfx::cSprite& sprite, int16_t side, int32_t machine_x) {
+void PlacePrizeSprite(gfx::Sprite& sprite, int16_t side, int32_t machine_x) {
     sprite.X(side == 1 ? machine_x + layout::kPrizeRightX
                        : machine_x + layout::kPrizeLeftEdge - sprite.Width());
     sprite.Cell(1);
     sprite.Active(true);
 }
 
-void ShowCounterDigit(gfx::cSprite& sprite, int16_t position, int32_t value) {
+void ShowCounterDigit(gfx::Sprite& sprite, int16_t position, int32_t value) {
     SetDigitCell(sprite, position, value, 0);  // no leading zeros
 }
 
-void ShowMoneyDigit(gfx::cSprite& sprite, int16_t position, int32_t value) {
+void ShowMoneyDigit(gfx::Sprite& sprite, int16_t position, int32_t value) {
     SetDigitCell(sprite, position, value, 1);  // leading zeros
 }
 
-void ShowLuckyDigit(const std::vector<LuckyKey>& list, int16_t max_number, gfx::cSprite& sprite,
+void ShowLuckyDigit(const std::vector<LuckyKey>& list, int16_t max_number, gfx::Sprite& sprite,
                     int16_t position) {
     if (position < 1 || position > 12) {
         return;
@@ -74,7 +74,7 @@ void ShowLuckyDigit(const std::vector<LuckyKey>& list, int16_t max_number, gfx::
     sprite.Cell(sprite.Cell() + 1);
 }
 
-void DrawChosenNumber(gfx::cSprite& digits, gfx::DC& back, std::string& number, int16_t x1,
+void DrawChosenNumber(gfx::Sprite& digits, gfx::DC& back, std::string& number, int16_t x1,
                       int16_t y1, int16_t x2, int16_t y2) {
     if (vb::Int(vb::CDbl(number)) < 10) {
         number = "0" + number;

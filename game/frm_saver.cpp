@@ -114,7 +114,6 @@ void frmSaver::SetUpScene() {
         int32_t cover_scale = host::DisplayScale(width, height, m_Settings.display_scale);
         return PicturesAt(system, data, cover_scale) + "fwbackground.bmp";
     });
-    m_ScreenScale.emplace(scale);
     m_Scale = scale;
     m_FormSurface->SetScale(scale);
     const ScreenSize units = SceneSize();
@@ -122,21 +121,22 @@ void frmSaver::SetUpScene() {
     m_ScreenHeight = units.height;
 
     // The back buffer, tiled with the wallpaper.
-    m_Tile = std::make_unique<gfx::cTile>();
-    m_Tile->Initialise(this);
-    m_Tile->Filename(pictures + "fwbackground.bmp");
+    m_Tile = std::make_unique<gfx::Tiler>();
+    m_Tile->SetTarget(this);
+    m_Tile->LoadPicture(pictures + "fwbackground.bmp", scale);
     // The back buffer lives in the window's own memory where sizes agree: staging a
     // rectangle then needs no copy, and the window shows the same pixels.
     if (m_Window->Width() == screen.width && m_Window->Height() == screen.height) {
-        m_Back.CreateOver(m_Window->Pixels(), screen.width, screen.height, m_Window->Stride());
+        m_Back.CreateOver(m_Window->Pixels(), screen.width, screen.height, m_Window->Stride(),
+                          scale);
     } else {
-        m_Back.CreateAtSize(units.width, units.height);
+        m_Back.CreateAtSize(units.width, units.height, scale);
     }
-    if (m_Back.hDC() == nullptr) {
+    if (m_Back.dc() == nullptr) {
         Fail("no back buffer");
     }
-    gfx::DC& back = *m_Back.hDC();
-    m_Tile->TileDC(back, units.width, units.height);
+    gfx::DC& back = *m_Back.dc();
+    m_Tile->Tile(back, units.width, units.height);
 
     // The pot, the highest ball and the player's numbers.
     const int32_t money = vb::CLng(vb::CDbl(m_Settings.money));

@@ -12,8 +12,8 @@
 #include "game/lottery_rules.h"
 #include "game/random_number.h"
 #include "game/scene.h"
-#include "graphics/c_bitmap.h"
-#include "graphics/c_tile.h"
+#include "graphics/canvas.h"
+#include "graphics/tiler.h"
 #include "host/forms.h"
 #include "host/settings_file.h"
 #include "platform/platform.h"
@@ -30,7 +30,7 @@ ScreenSize ScreenPixels(platform::Platform& system);
 // The message of every failure of set-up or of the frame loop, followed by the maker's address.
 std::string MissingFilesMessage();
 
-class frmSaver : public host::Form, public platform::WindowEvents, public gfx::RenderObject {
+class frmSaver : public host::Form, public platform::WindowEvents, public gfx::TileTarget {
   public:
     // A clock-seeded generator for real runs; tests pass a seeded one.
     explicit frmSaver(Randomizer random);
@@ -57,17 +57,17 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     // The scene's scale: pixels per unit on each axis.
     int32_t scale() const { return m_Scale; }
 
-    // gfx::RenderObject: the form as the tiler's render object.
-    int32_t PixelWidth() override { return m_ScreenWidth; }
-    int32_t PixelHeight() override { return m_ScreenHeight; }
-    gfx::DC* hDC() override { return m_FormDC ? m_FormDC.get() : nullptr; }
+    // gfx::TileTarget: the form as the tiler's render object.
+    int32_t UnitWidth() override { return m_ScreenWidth; }
+    int32_t UnitHeight() override { return m_ScreenHeight; }
+    gfx::DC* dc() override { return m_FormDC ? m_FormDC.get() : nullptr; }
 
     // --- Read access for tests ---
     const LotteryRules& rules() const { return m_Rules; }
     GameState state() const { return m_Rules.State(); }
     const Scene& scene() const { return m_Scene; }
     // The back buffer's surface (the scene with every sprite drawn).
-    const gfx::Bitmap& BackBuffer() const { return *m_Back.hDC()->bitmap(); }
+    const gfx::Bitmap& BackBuffer() const { return *m_Back.dc()->bitmap(); }
     // The form's random numbers, so that a test can choose the next draws.
     Randomizer& random() { return m_Random; }
     int64_t frames() const { return m_Frames; }
@@ -95,10 +95,9 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::R
     bool m_Unloaded = false;
 
     // Every surface of the run is made at the scene's scale while the form lives.
-    std::optional<gfx::ScopedScreenScale> m_ScreenScale;
     int32_t m_Scale = 1;
-    gfx::cBitmap m_Back;
-    std::unique_ptr<gfx::cTile> m_Tile;
+    gfx::Canvas m_Back;
+    std::unique_ptr<gfx::Tiler> m_Tile;
     Scene m_Scene;
 
     // The settings as read at set-up; the pot's text is written back with the statistics.

@@ -20,7 +20,7 @@ constexpr int32_t kFramePeriod = 1000 / 90;  // 11 ms: at most 90 frames a secon
 }
 
 // Shows a sign (the win or the game-over sign) with its cell: 1 unlit, 2 lit.
-void ShowSign(gfx::cSprite& sign, int32_t cell) {
+void ShowSign(gfx::Sprite& sign, int32_t cell) {
     sign.Cell(cell);
     sign.Active(true);
 }
@@ -53,12 +53,12 @@ void frmSaver::GameLoop() {
         m_ScreenWidth = screen.width;
         m_ScreenHeight = screen.height;
         // The whole back buffer reaches the screen once; after that only staged rectangles.
-        m_Back.RenderBitmap(*m_FormDC, 0, 0, gfx::Rop::SRCCOPY);
+        m_Back.Draw(*m_FormDC, 0, 0, gfx::Rop::SRCCOPY);
         m_Window->Present(m_Staged);
         m_Staged.clear();
         m_Playing = true;
 
-        gfx::DC& back = *m_Back.hDC();
+        gfx::DC& back = *m_Back.dc();
         while (!host::ProcessEnding()) {
             const int32_t frame_start = system.GetTickCount();
             // The back buffer may be the screen's memory: the screen must have read the last
@@ -131,7 +131,7 @@ void frmSaver::RunStateStep() {
             if (slot >= 6) {
                 ThrowSubscript();
             }
-            gfx::cSprite& ball = m_Scene.Ball(n);
+            gfx::Sprite& ball = m_Scene.Ball(n);
             ball.X(machine_x + layout::kTrayX[slot]);
             ball.Y(machine_y + layout::kTrayY[slot]);
             ball.Active(false);
@@ -146,7 +146,7 @@ void frmSaver::RunStateStep() {
                         if (k > 6) {
                             ThrowSubscript();
                         }
-                        gfx::cSprite& highlight =
+                        gfx::Sprite& highlight =
                             m_Scene.Sprite(Part::kHighlight, static_cast<int>(k));
                         highlight.X(machine_x + layout::kTrayX[k - 1] + layout::kHighlightDX);
                         highlight.Y(machine_y + layout::kTrayY[k - 1] + layout::kHighlightDY);
@@ -168,7 +168,7 @@ void frmSaver::RunStateStep() {
         }
         case gsRankLucky:
             for (int16_t k = 1; k <= 12; ++k) {
-                gfx::cSprite& digit = m_Scene.Sprite(Part::kLuckyDigit, k);
+                gfx::Sprite& digit = m_Scene.Sprite(Part::kLuckyDigit, k);
                 ShowLuckyDigit(m_Rules.LuckyList(), m_Rules.MaxNumber(), digit, k);
                 digit.Active(true);
             }
@@ -176,7 +176,7 @@ void frmSaver::RunStateStep() {
         case gsReturnBalls: {
             const std::vector<int16_t>& drawn = m_Rules.Drawn();
             for (size_t k = 1; k < drawn.size(); ++k) {
-                gfx::cSprite& ball = m_Scene.Ball(drawn[k]);
+                gfx::Sprite& ball = m_Scene.Ball(drawn[k]);
                 if (drawn[k] > layout::kDrumBalls) {
                     HideSprite(ball);
                 } else {

@@ -28,7 +28,7 @@ Drum DrumAt(int32_t machine_x, int32_t machine_y) {
         vb::AddLng(machine_x, layout::kDrumRight), vb::AddLng(machine_y, layout::kDrumBottom)};
 }
 
-void AnimateCell(gfx::cSprite& sprite, AnimStep& anim, int16_t last_cell, bool wrap) {
+void AnimateCell(gfx::Sprite& sprite, AnimStep& anim, int16_t last_cell, bool wrap) {
     if (anim.Delay < anim.Count) {
         sprite.Cell(vb::AddLng(sprite.Cell(), 1));
         if (last_cell < sprite.Cell() && wrap) {
@@ -47,7 +47,7 @@ bool OutsideDrum(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t size, i
     return int64_t{RoundedDistance(x1, y1, x2, y2)} + 2 * int64_t{size} > limit;
 }
 
-void BounceSprite(gfx::cSprite& sprite, bool move_right, bool move_down, Randomizer& random) {
+void BounceSprite(gfx::Sprite& sprite, bool move_right, bool move_down, Randomizer& random) {
     static constexpr int32_t kSpeeds[11][2] = {{1, 8}, {1, 8}, {2, 8}, {3, 7}, {4, 7}, {5, 6},
                                                {6, 5}, {7, 4}, {7, 3}, {8, 2}, {8, 1}};
     random.Randomize();
@@ -61,7 +61,7 @@ void BounceSprite(gfx::cSprite& sprite, bool move_right, bool move_down, Randomi
 
 void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random,
                   gfx::DC& back) {
-    gfx::cSprite& ball = scene.Ball(n);
+    gfx::Sprite& ball = scene.Ball(n);
     AnimateCell(ball, scene.BallAnim(n), 1, true);
     ball.IncrementPosition();
 
@@ -74,7 +74,7 @@ void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Ran
             if (j == n) {
                 continue;
             }
-            const gfx::cSprite& other = scene.Ball(j);
+            const gfx::Sprite& other = scene.Ball(j);
             if (BallsCollide(cx, cy, other.X() + layout::kBallRadius,
                              other.Y() + layout::kBallRadius, layout::kBallRadius,
                              layout::kBallRadius)) {

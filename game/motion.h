@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/random_number.h"
-#include "graphics/c_sprite.h"
+#include "graphics/sprite.h"
 
 namespace game {
 
@@ -27,14 +27,14 @@ Drum DrumAt(int32_t machine_x, int32_t machine_y);
 
 // Steps the sprite's cell once `anim`'s delay has passed; past `last_cell` it starts over at 1
 // when `wrap`, else it goes on rising.
-void AnimateCell(gfx::cSprite& sprite, AnimStep& anim, int16_t last_cell, bool wrap);
+void AnimateCell(gfx::Sprite& sprite, AnimStep& anim, int16_t last_cell, bool wrap);
 // True when two circles of radii r1 and r2 around (x1, y1) and (x2, y2) touch; the distance is
 // rounded to a whole number.
 bool BallsCollide(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r1, int32_t r2);
 // True when a ball of radius `size` around (x1, y1) reaches beyond `limit` from (x2, y2).
 bool OutsideDrum(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t size, int32_t limit);
 // Gives the sprite a random speed from the table of speeds, in the directions given.
-void BounceSprite(gfx::cSprite& sprite, bool move_right, bool move_down, Randomizer& random);
+void BounceSprite(gfx::Sprite& sprite, bool move_right, bool move_down, Randomizer& random);
 // One step of drum ball `n` of the scene: its cell, its move, now and then a bounce off the
 // balls it touches, a turn at the drum's box outside the circle; then it stores its background
 // from `back`. `max_number` is the highest ball.

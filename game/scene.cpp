@@ -7,7 +7,7 @@
 
 #include "game/display_routines.h"
 #include "game/scene_layout.h"
-#include "graphics/c_sprite_bitmaps.h"
+#include "graphics/sprite_sheet.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 
@@ -139,7 +139,7 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
     m_Entries.reserve(rows.size());
     m_Ranges = {};
     m_PrizeAnim[1] = m_PrizeAnim[2] = AnimStep{7, 1};
-    std::map<std::string, std::shared_ptr<gfx::cSpriteBitmaps>> sheets;
+    std::map<std::string, std::shared_ptr<gfx::SpriteSheet>> sheets;
     int32_t machine_x = 0;
     int32_t machine_y = 0;
     for (const SpriteRow& row : rows) {
@@ -154,17 +154,19 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
         if (row.file.empty()) {
             continue;
         }
-        std::shared_ptr<gfx::cSpriteBitmaps>& sheet = sheets[row.file];
+        std::shared_ptr<gfx::SpriteSheet>& sheet = sheets[row.file];
         if (!sheet) {
             // A sheet whose picture does not load stays empty; the set-up goes on.
-            sheet = std::make_shared<gfx::cSpriteBitmaps>();
-            sheet->CreateFromFile(data_folder + row.file, row.cells, 1, "", kTransparentGreen);
+            sheet = std::make_shared<gfx::SpriteSheet>();
+            // The pictures are drawn at the back buffer's scale, which they must share.
+            sheet->CreateFromFile(data_folder + row.file, row.cells, 1, "", kTransparentGreen,
+                                  back.bitmap()->scale());
         }
         // A new sprite's places start one screen size up and left, off the screen.
-        entry.sprite = std::make_unique<gfx::cSprite>(-width, -height);
-        gfx::cSprite& sprite = *entry.sprite;
-        sprite.SpriteData(sheet);
-        sprite.Create(nullptr);
+        entry.sprite = std::make_unique<gfx::Sprite>(-width, -height);
+        gfx::Sprite& sprite = *entry.sprite;
+        sprite.UseSheet(sheet);
+        sprite.CreateBackground();
         sprite.Cell(row.first_cell);
         sprite.XDir(row.x_dir);
         sprite.YDir(row.y_dir);
@@ -195,7 +197,7 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
                 sprite.Y(machine_y + row.y);
                 break;
             case Place::kLeftOfPrevious: {
-                const gfx::cSprite& previous = *m_Entries[m_Entries.size() - 2].sprite;
+                const gfx::Sprite& previous = *m_Entries[m_Entries.size() - 2].sprite;
                 sprite.X(previous.X() - sprite.Width());
                 sprite.Y(previous.Y());
                 break;
@@ -242,7 +244,7 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
     }
 }
 
-gfx::cSprite& Scene::Ball(int n) {
+gfx::Sprite& Scene::Ball(int n) {
     const Range& drum = RangeOf(Part::kDrumBall);
     const size_t balls = drum.count + RangeOf(Part::kSpareBall).count;
     if (n < 1 || static_cast<size_t>(n) > balls) {
@@ -251,7 +253,7 @@ gfx::cSprite& Scene::Ball(int n) {
     return *m_Entries[drum.first + static_cast<size_t>(n) - 1].sprite;
 }
 
-gfx::cSprite& Scene::Sprite(Part part, int n) {
+gfx::Sprite& Scene::Sprite(Part part, int n) {
     const Range& range = RangeOf(part);
     if (n < 1 || static_cast<size_t>(n) > range.count) {
         ThrowSubscript();
@@ -263,7 +265,7 @@ gfx::cSprite& Scene::Sprite(Part part, int n) {
     return *entry.sprite;
 }
 
-gfx::cSprite& Scene::Prize(int matches, int side) {
+gfx::Sprite& Scene::Prize(int matches, int side) {
     if (matches < 1 || matches > 6 || side < 1 || side > 2) {
         ThrowSubscript();
     }
@@ -284,8 +286,8 @@ AnimStep& Scene::BallAnim(int n) {
     return m_Entries[RangeOf(Part::kDrumBall).first + static_cast<size_t>(n) - 1].anim;
 }
 
-gfx::cSprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
-    gfx::cSprite* sprite = entry.sprite.get();
+gfx::Sprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
+    gfx::Sprite* sprite = entry.sprite.get();
     switch (take) {
         case Take::kNone:
             return nullptr;
@@ -315,11 +317,11 @@ void Scene::TrackWrites(gfx::DC& back) {
     back.SetDamageList(&m_Writes);
 }
 
-void Scene::OwnWrites(const gfx::cSprite* writer) {
+void Scene::OwnWrites(const gfx::Sprite* writer) {
     m_Writers.resize(m_Writes.size(), writer);
 }
 
-bool Scene::WrittenOnlyBy(const gfx::cSprite& sprite, int32_t scale) const {
+bool Scene::WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const {
     const int64_t left = int64_t{sprite.DrawnX()} * scale, top = int64_t{sprite.DrawnY()} * scale;
     const int64_t right = left + int64_t{sprite.Width()} * scale;
     const int64_t bottom = top + int64_t{sprite.Height()} * scale;
@@ -337,7 +339,7 @@ void Scene::Erase(gfx::DC& back, const FrameView& frame) {
     m_Writes.clear();
     m_Writers.clear();
     for (Entry& entry : m_Entries) {
-        if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).erase, frame)) {
+        if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).erase, frame)) {
             sprite->RestoreBackground(back);
             OwnWrites(sprite);
         }
@@ -352,7 +354,7 @@ void Scene::Store(gfx::DC& back, const FrameView& frame) {
         } else if (entry.part == Part::kMoneyDigit) {
             ShowMoneyDigit(*entry.sprite, entry.index, frame.money);
         }
-        gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).store, frame);
+        gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).store, frame);
         if (sprite == nullptr) {
             continue;
         }
@@ -368,7 +370,7 @@ void Scene::Store(gfx::DC& back, const FrameView& frame) {
 
 void Scene::Draw(gfx::DC& back, const FrameView& frame) {
     for (Entry& entry : m_Entries) {
-        if (gfx::cSprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
+        if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
             OwnWrites(nullptr);  // whatever came between is nobody's
             sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
             OwnWrites(sprite);
@@ -382,7 +384,7 @@ void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
     const bool tracking = back.damage_list() == &m_Writes;
     for (Entry& entry : m_Entries) {
         const PartPasses& passes = PassesOf(entry.part);
-        gfx::cSprite* sprite = Taken(entry, passes.stage, frame);
+        gfx::Sprite* sprite = Taken(entry, passes.stage, frame);
         if (sprite == nullptr) {
             entry.alone_last_frame = nullptr;
             continue;

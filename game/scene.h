@@ -10,7 +10,7 @@
 
 #include "game/motion.h"
 #include "game/random_number.h"
-#include "graphics/c_sprite.h"
+#include "graphics/sprite.h"
 
 namespace game {
 
@@ -91,16 +91,16 @@ class Scene {
                gfx::DC& back);
 
     // Ball n (1 to the highest ball); another number is a subscript-out-of-range error.
-    gfx::cSprite& Ball(int n);
-    const gfx::cSprite& Ball(int n) const { return const_cast<Scene*>(this)->Ball(n); }
+    gfx::Sprite& Ball(int n);
+    const gfx::Sprite& Ball(int n) const { return const_cast<Scene*>(this)->Ball(n); }
     // The n-th sprite (from 1) of a part; none is a subscript-out-of-range error.
-    gfx::cSprite& Sprite(Part part, int n);
-    const gfx::cSprite& Sprite(Part part, int n) const {
+    gfx::Sprite& Sprite(Part part, int n);
+    const gfx::Sprite& Sprite(Part part, int n) const {
         return const_cast<Scene*>(this)->Sprite(part, n);
     }
     // The prize picture for `matches` (1 to 6) at `side` (1 or 2).
-    gfx::cSprite& Prize(int matches, int side);
-    const gfx::cSprite& Prize(int matches, int side) const {
+    gfx::Sprite& Prize(int matches, int side);
+    const gfx::Sprite& Prize(int matches, int side) const {
         return const_cast<Scene*>(this)->Prize(matches, side);
     }
     // Lights or puts out every sprite of a part.
@@ -124,10 +124,10 @@ class Scene {
     struct Entry {
         Part part;
         int16_t index;
-        std::unique_ptr<gfx::cSprite> sprite;  // none for a tray slot
+        std::unique_ptr<gfx::Sprite> sprite;  // none for a tray slot
         AnimStep anim;
         // The sprite this entry staged last frame, when nothing else wrote over it then.
-        const gfx::cSprite* alone_last_frame = nullptr;
+        const gfx::Sprite* alone_last_frame = nullptr;
     };
     // The first entry of each part and how many follow it.
     struct Range {
@@ -136,11 +136,11 @@ class Scene {
     };
 
     // The sprite of `entry` that a pass taking `take` works on this frame, or nullptr.
-    gfx::cSprite* Taken(Entry& entry, Take take, const FrameView& frame);
+    gfx::Sprite* Taken(Entry& entry, Take take, const FrameView& frame);
     // Marks the writes noted since the last call as `writer`'s (nullptr: not a sprite's).
-    void OwnWrites(const gfx::cSprite* writer);
+    void OwnWrites(const gfx::Sprite* writer);
     // No write of this frame but `sprite`'s own touched the place it was drawn at.
-    bool WrittenOnlyBy(const gfx::cSprite& sprite, int32_t scale) const;
+    bool WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const;
     Range& RangeOf(Part part) { return m_Ranges[static_cast<size_t>(part)]; }
 
     std::vector<Entry> m_Entries;
@@ -149,7 +149,7 @@ class Scene {
     Drum m_Drum;
     // The frame's writes into the back buffer (in pixels) and the sprite that made each.
     std::vector<gfx::Rect> m_Writes;
-    std::vector<const gfx::cSprite*> m_Writers;
+    std::vector<const gfx::Sprite*> m_Writers;
 };
 
 }  // namespace game

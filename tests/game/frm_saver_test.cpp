@@ -59,12 +59,12 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
             EXPECT_EQ(numbers.size(), 6u) << "six different numbers";
             const auto& chosen = saver.rules().Chosen();
             for (size_t k = 1; k <= 6; ++k) {
-                const gfx::cSprite& ball = saver.scene().Ball(drawn[k]);
+                const gfx::Sprite& ball = saver.scene().Ball(drawn[k]);
                 EXPECT_EQ(ball.X(), mx + layout::kTrayX[k - 1]) << "slot " << k;
                 EXPECT_EQ(ball.Y(), my + layout::kTrayY[k - 1]) << "slot " << k;
                 EXPECT_FALSE(ball.Active());
                 const bool match = std::count(chosen.begin() + 1, chosen.end(), drawn[k]) > 0;
-                const gfx::cSprite& highlight =
+                const gfx::Sprite& highlight =
                     saver.scene().Sprite(game::Part::kHighlight, static_cast<int>(k));
                 EXPECT_EQ(highlight.X() == mx + layout::kTrayX[k - 1] - 5, match) << "slot " << k;
                 EXPECT_EQ(highlight.X() == -highlight.Width(), !match) << "slot " << k;

@@ -20,11 +20,11 @@ struct TestSprite {
     TestSprite(int32_t w = 40, int32_t h = 40) {
         auto picture = std::make_shared<gfx::Bitmap>(w * 20, h, false);
         sheet->CreateFromPicture(picture, 20, 1, nullptr, gfx::RGB(0, 255, 0));
-        sprite.SpriteData(sheet);
-        sprite.Create(nullptr);
+        sprite.UseSheet(sheet);
+        sprite.CreateBackground();
     }
-    std::shared_ptr<gfx::cSpriteBitmaps> sheet = std::make_shared<gfx::cSpriteBitmaps>();
-    gfx::cSprite sprite{-1024, -768};
+    std::shared_ptr<gfx::SpriteSheet> sheet = std::make_shared<gfx::SpriteSheet>();
+    gfx::Sprite sprite{-1024, -768};
 };
 
 TEST(GameProcedures, AnimateCellStepsEveryDelayPlusOneCalls) {
@@ -120,15 +120,15 @@ TEST(GameProcedures, CentreAndHide) {
 class LoadedGameTest : public GameTest {
   protected:
     void SetUp() override {
-        back.CreateAtSize(1024, 768);
+        back.CreateAtSize(1024, 768, 1);
         scene.Build(GameSceneRows(59), host::DataFolder(), 1024, 768,
-                    {"7", "12", "19", "28", "34", "45"}, random, *back.hDC());
+                    {"7", "12", "19", "28", "34", "45"}, random, *back.dc());
     }
     // One step of drum ball n, as the frame loop makes it.
-    void StepBall(int n) { StepDrumBall(scene, n, scene.drum(), 59, random, *back.hDC()); }
-    const gfx::cSprite& Machine() const { return scene.Sprite(Part::kMachine, 1); }
+    void StepBall(int n) { StepDrumBall(scene, n, scene.drum(), 59, random, *back.dc()); }
+    const gfx::Sprite& Machine() const { return scene.Sprite(Part::kMachine, 1); }
 
-    gfx::cBitmap back;
+    gfx::Canvas back;
     Randomizer random = Randomizer::Seeded(20261212);
     Scene scene;
 };
@@ -145,7 +145,7 @@ TEST_F(LoadedGameTest, TheMachineIsCentredAndTheDrumBoxFollowsIt) {
 }
 
 TEST_F(LoadedGameTest, ABallTurnsAtTheBoxOnlyOutsideTheCircle) {
-    gfx::cSprite& ball = scene.Ball(1);
+    gfx::Sprite& ball = scene.Ball(1);
     const int32_t cx = Machine().X() + layout::kDrumCentreX;
     const int32_t cy = Machine().Y() + layout::kDrumCentreY;
     // Park the other drum balls far from ball 1 so that no collision interferes.
@@ -184,7 +184,7 @@ TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
     // 2 and 3 touch it there when the case says so, every other ball is far away. The draws
     // are chosen: first the gate (a number from 1 to 59; the pass runs above 53), then one
     // speed row per bounce (row 5 is 5, 6 and row 9 is 8, 2, each doubled).
-    gfx::cSprite& ball = scene.Ball(1);
+    gfx::Sprite& ball = scene.Ball(1);
     const int32_t px = Machine().X() + layout::kDrumCentreX - layout::kBallRadius;
     const int32_t py = Machine().Y() + layout::kDrumCentreY - layout::kBallRadius;
     auto gate = [](int v) { return (static_cast<float>(v) - 0.5f) / 59.0f; };
@@ -211,7 +211,7 @@ TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
     };
     for (const Case& c : cases) {
         for (int n = 2; n <= layout::kDrumBalls; ++n) {
-            gfx::cSprite& other = scene.Ball(n);
+            gfx::Sprite& other = scene.Ball(n);
             const bool touches = (n == 2 && c.touching >= 1) || (n == 3 && c.touching >= 2);
             other.X(touches ? px + (n == 2 ? 30 : 0) : -500);
             other.Y(touches ? py + (n == 3 ? 30 : 0) : -500);
@@ -231,18 +231,18 @@ TEST_F(LoadedGameTest, DrumBallsBounceOffEachOtherByTheMotionRules) {
 
 TEST(GameProcedures, ChosenNumbersGetALeadingZero) {
     TestSprite digits(7, 11);
-    gfx::cBitmap back;
-    back.CreateAtSize(64, 32);
+    gfx::Canvas back;
+    back.CreateAtSize(64, 32, 1);
     for (auto [text, after] : {std::pair<std::string, std::string>{"7", "07"},
                                {"07", "007"},
                                {"45", "45"},
                                {"123", "123"}}) {
         std::string number = text;
-        DrawChosenNumber(digits.sprite, *back.hDC(), number, 10, 10, 17, 10);
+        DrawChosenNumber(digits.sprite, *back.dc(), number, 10, 10, 17, 10);
         EXPECT_EQ(number, after);
     }
     std::string bad = "7.5";
-    EXPECT_THROW(DrawChosenNumber(digits.sprite, *back.hDC(), bad, 10, 10, 17, 10), std::exception);
+    EXPECT_THROW(DrawChosenNumber(digits.sprite, *back.dc(), bad, 10, 10, 17, 10), std::exception);
 }
 
 TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {

@@ -18,13 +18,13 @@ using game_test::GameTest;
 // A scene of the test pictures on an odd-sized screen of 1025 x 769 pixels.
 class SceneRowsTest : public GameTest {
   protected:
-    SceneRowsTest() { back.CreateAtSize(1025, 769); }
+    SceneRowsTest() { back.CreateAtSize(1025, 769, 1); }
     void Build(const std::vector<SpriteRow>& rows) {
         scene.Build(rows, host::DataFolder(), 1025, 769, {"1", "2", "3", "4", "5", "6"}, random,
-                    *back.hDC());
+                    *back.dc());
     }
 
-    gfx::cBitmap back;
+    gfx::Canvas back;
     Randomizer random = Randomizer::Seeded(7);
     Scene scene;
 };
@@ -43,7 +43,7 @@ TEST_F(SceneRowsTest, EachKindOfPlacePutsItsSprite) {
         {Part::kStamp, 0, "logo.bmp", 1, Place::kScreenCorner, 0, 0, 1, false},
     });
     struct Expected {
-        const gfx::cSprite& sprite;
+        const gfx::Sprite& sprite;
         int32_t x, y;
     };
     // The machine's halves round to even: (1025 - 660) / 2 = 182.5 -> 182, 74.5 -> 74; a
@@ -89,20 +89,20 @@ TEST_F(SceneRowsTest, AOneShotSpriteIsStagedOnceAndABannerUntilItIsOutOfSight) {
         {Part::kSign, 1, "win.bmp", 2, Place::kScreen, 100, 100, 1, true},
         {Part::kBanner, 1, "applogo.bmp", 1, Place::kScreen, 0, 5, 1, true, -300, 0},
     });
-    gfx::cBitmap screen;
-    screen.CreateAtSize(1025, 769);
+    gfx::Canvas screen;
+    screen.CreateAtSize(1025, 769, 1);
     std::vector<gfx::Rect> staged;
-    screen.hDC()->SetDamageList(&staged);
+    screen.dc()->SetDamageList(&staged);
     const std::vector<int16_t> drawn{0};
-    const gfx::cSprite& sign = scene.Sprite(Part::kSign, 1);
-    const gfx::cSprite& banner = scene.Sprite(Part::kBanner, 1);
+    const gfx::Sprite& sign = scene.Sprite(Part::kSign, 1);
+    const gfx::Sprite& banner = scene.Sprite(Part::kBanner, 1);
     std::vector<std::pair<bool, bool>> active;  // sign, banner after each frame
     for (bool moving : {false, true, true, true}) {
         const FrameView frame{drawn, 0, 0, false, moving, 1025};
-        scene.Erase(*back.hDC(), frame);
-        scene.Store(*back.hDC(), frame);
-        scene.Draw(*back.hDC(), frame);
-        scene.Stage(*screen.hDC(), *back.hDC(), frame);
+        scene.Erase(*back.dc(), frame);
+        scene.Store(*back.dc(), frame);
+        scene.Draw(*back.dc(), frame);
+        scene.Stage(*screen.dc(), *back.dc(), frame);
         active.emplace_back(sign.Active(), banner.Active());
     }
     // The banner (440 wide) moves 300 a frame once moving: at -300 it still shows, at -600 it

@@ -131,12 +131,12 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
         ++pauses_checked;
         ASSERT_EQ(saver.rules().Drawn().size(), 1u);
         for (int k = 1; k <= 6; ++k) {
-            const gfx::cSprite& highlight = saver.scene().Sprite(game::Part::kHighlight, k);
+            const gfx::Sprite& highlight = saver.scene().Sprite(game::Part::kHighlight, k);
             ASSERT_EQ(highlight.X(), -highlight.Width()) << "highlight " << k;
             ASSERT_EQ(highlight.Y(), -highlight.Height()) << "highlight " << k;
         }
         for (int n = 1; n <= 59; ++n) {
-            const gfx::cSprite& ball = saver.scene().Ball(n);
+            const gfx::Sprite& ball = saver.scene().Ball(n);
             if (n <= layout::kDrumBalls) {
                 ASSERT_TRUE(ball.Active()) << "ball " << n << " back in the drum";
             } else {
@@ -213,8 +213,8 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
             return;
         }
         const int32_t f = static_cast<int32_t>(saver.frames() - paid_frame + 1);
-        const gfx::cSprite& one = saver.scene().Prize(matches, 1);
-        const gfx::cSprite& two = saver.scene().Prize(matches, 2);
+        const gfx::Sprite& one = saver.scene().Prize(matches, 1);
+        const gfx::Sprite& two = saver.scene().Prize(matches, 2);
         ASSERT_EQ(one.X(), mx + 437 + f) << "frame " << f;
         ASSERT_EQ(two.X(), mx + 175 - w - f) << "frame " << f;
         ASSERT_EQ(one.Y(), y);
@@ -241,8 +241,8 @@ TEST_F(GameTest, TheBannersWaitForTheFirstGameThenLeaveOnePixelAFrame) {
         if (HasFailure()) {
             return;
         }
-        const gfx::cSprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
-        const gfx::cSprite& odds = saver.scene().Sprite(game::Part::kBanner, 2);
+        const gfx::Sprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
+        const gfx::Sprite& odds = saver.scene().Sprite(game::Part::kBanner, 2);
         if (!moving && saver.state() == gsIntro) {
             ASSERT_EQ(logo.X(), 0);
             ASSERT_EQ(odds.X(), sw - w);
@@ -278,7 +278,7 @@ TEST_F(GameTest, ASpriteThatStandsStillIsNotSentToTheScreenAgain) {
     int intro_frames = 0, still_sends = 0, moving_sends = 0;
     RunFor(25, [&] {
         const auto& presented = fake.game_window()->presented;
-        const gfx::cSprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
+        const gfx::Sprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
         if (presented.empty() || !logo.Active()) {
             return;
         }

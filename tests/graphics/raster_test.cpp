@@ -2,7 +2,7 @@
 // the clipping rules.
 #include "graphics/raster.h"
 
-#include "graphics/c_bitmap.h"
+#include "graphics/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -153,17 +153,17 @@ TEST(BitBlt, TwoViewsOfOneMemoryActAsOneBitmap) {
     EXPECT_EQ(memory, (std::vector<uint32_t>{1, 1, 2, 3, 5, 6, 7, 8}));
 }
 
-TEST(CBitmap, CreateOverUsesTheGivenPixels) {
+TEST(Canvas, CreateOverUsesTheGivenPixels) {
     std::vector<uint32_t> memory(12, 0);
-    gfx::cBitmap back;
-    ASSERT_TRUE(back.CreateOver(memory.data(), 3, 2, 6));
+    gfx::Canvas back;
+    ASSERT_TRUE(back.CreateOver(memory.data(), 3, 2, 6, 1));
     EXPECT_EQ(back.Width(), 3);
     EXPECT_EQ(back.Height(), 2);
-    gfx::BitBlt(*back.hDC(), 0, 0, 3, 2, nullptr, 0, 0, gfx::Rop::WHITENESS);
+    gfx::BitBlt(*back.dc(), 0, 0, 3, 2, nullptr, 0, 0, gfx::Rop::WHITENESS);
     EXPECT_EQ(memory, (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0xFFFFFF,
                                              0xFFFFFF, 0xFFFFFF, 0, 0, 0}));
-    EXPECT_FALSE(back.CreateOver(nullptr, 3, 2, 3));
-    EXPECT_FALSE(back.CreateOver(memory.data(), 4, 2, 3));
+    EXPECT_FALSE(back.CreateOver(nullptr, 3, 2, 3, 1));
+    EXPECT_FALSE(back.CreateOver(memory.data(), 4, 2, 3, 1));
 }
 
 }  // namespace

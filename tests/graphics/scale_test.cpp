@@ -1,11 +1,11 @@
-// Surfaces at a scale: transfers in units of s x s pixels, sheets and sprites made at the
-// screen's scale, and pictures that load only in whole units.
+// Surfaces at a scale: transfers in units of s x s pixels, sheets and sprites made at their
+// picture's scale, and pictures that load only in whole units of the scale asked for.
 #include <gtest/gtest.h>
 
-#include "graphics/c_bitmap.h"
-#include "graphics/c_sprite.h"
-#include "graphics/c_sprite_bitmaps.h"
-#include "graphics/mgdi.h"
+#include "graphics/canvas.h"
+#include "graphics/sprite.h"
+#include "graphics/sprite_sheet.h"
+#include "graphics/surface.h"
 #include "platform/fake_platform.h"
 #include "tests/graphics/surface_helpers.h"
 #include "tests/support/bmp_writer.h"
@@ -63,8 +63,7 @@ TEST(Scale, TransfersTakeUnitsAndRefuseToMixScales) {
     EXPECT_EQ(dest.At(5, 5), D);
 }
 
-TEST(Scale, SheetsAndSpritesAtTheScreensScaleDrawTheirCellsInUnits) {
-    ScopedScreenScale scale(2);
+TEST(Scale, SheetsAndSpritesAtTheirPicturesScaleDrawTheirCellsInUnits) {
     // Two cells of 2 x 1 units (4 x 2 pixels); the second cell's left pixels are green.
     auto picture = std::make_shared<Bitmap>(8, 2, false);
     for (int32_t y = 0; y < 2; ++y) {
@@ -73,7 +72,7 @@ TEST(Scale, SheetsAndSpritesAtTheScreensScaleDrawTheirCellsInUnits) {
         }
     }
     picture->SetScale(2);
-    auto sheet = std::make_shared<cSpriteBitmaps>();
+    auto sheet = std::make_shared<SpriteSheet>();
     ASSERT_TRUE(sheet->CreateFromPicture(picture, 2, 1, nullptr, RGB(0, 255, 0)));
     EXPECT_EQ(sheet->CellWidth(), 2);
     EXPECT_EQ(sheet->CellHeight(), 1);
@@ -82,9 +81,9 @@ TEST(Scale, SheetsAndSpritesAtTheScreensScaleDrawTheirCellsInUnits) {
     stage.bitmap->SetScale(2);
     stage.Fill(D);
     const std::vector<uint32_t> empty = stage.Pixels();
-    cSprite sprite(-100, -100);
-    sprite.SpriteData(sheet);
-    sprite.Create(nullptr);
+    Sprite sprite(-100, -100);
+    sprite.UseSheet(sheet);
+    sprite.CreateBackground();
     sprite.StoreBackground(stage.dc, 1, 2);
     sprite.TransparentDraw(stage.dc, 1, 2, 2, false);
     // Cell 2 at unit (1, 2): pixels (2..5, 4..5); its first unit is transparent.
@@ -99,7 +98,7 @@ TEST(Scale, SheetsAndSpritesAtTheScreensScaleDrawTheirCellsInUnits) {
     built.Fill(D);
     sheet->TransparentDraw(built.dc, 1, 2, 2, true);
     EXPECT_EQ(built.Pixels(), stage.Pixels());
-    sheet->DirectBltSprite(built.dc, 1, 2, 2);
+    sheet->DrawOpaque(built.dc, 1, 2, 2);
     EXPECT_EQ(built.At(2, 4), 0xFFFFFFu);
 
     // The sprite's staging copies its places in pixels: the one off the screen and the new one.
@@ -109,12 +108,12 @@ TEST(Scale, SheetsAndSpritesAtTheScreensScaleDrawTheirCellsInUnits) {
     screen.dc.SetDamageList(&staged);
     sprite.StageToScreen(screen.dc, stage.dc);
     EXPECT_EQ(staged, (std::vector<Rect>{{2, 4, 6, 6}}));
-    // Its background, one cell at the screen's scale, erases it exactly.
+    // Its background, one cell at the sheet's scale, erases it exactly.
     sprite.RestoreBackground(stage.dc);
     EXPECT_EQ(stage.Pixels(), empty);
 }
 
-TEST(Scale, PicturesLoadInWholeUnitsOfTheScreensScale) {
+TEST(Scale, PicturesLoadInWholeUnitsOfTheScaleAskedFor) {
     testing_support::TempFolder folder;
     platform::FakePlatform fake{folder.path()};
     platform::ScopedPlatform installed(fake);
@@ -126,29 +125,28 @@ TEST(Scale, PicturesLoadInWholeUnitsOfTheScreensScale) {
     };
     const std::string even = write("even.bmp", 6, 4);
     const std::string odd = write("odd.bmp", 5, 4);
-    ScopedScreenScale scale(2);
-    cBitmap bitmap;
-    ASSERT_TRUE(bitmap.CreateFromFile(even));
+    Canvas bitmap;
+    ASSERT_TRUE(bitmap.CreateFromFile(even, 2));
     EXPECT_EQ(bitmap.Width(), 3);
     EXPECT_EQ(bitmap.Height(), 2);
-    EXPECT_EQ(bitmap.hDC()->bitmap()->scale(), 2);
-    EXPECT_FALSE(bitmap.CreateFromFile(odd)) << "5 pixels are no whole number of units";
-    EXPECT_FALSE(bitmap.CreateAtSize(2147483647, 2147483647)) << "far too large";
-    EXPECT_FALSE(bitmap.CreateAtSize(16384, 16384)) << "too large at scale 2 only";
-    ASSERT_TRUE(bitmap.CreateAtSize(3, 2));
-    EXPECT_EQ(bitmap.hDC()->bitmap()->width(), 6);
-    EXPECT_EQ(bitmap.hDC()->bitmap()->height(), 4);
+    EXPECT_EQ(bitmap.dc()->bitmap()->scale(), 2);
+    EXPECT_FALSE(bitmap.CreateFromFile(odd, 2)) << "5 pixels are no whole number of units";
+    EXPECT_FALSE(bitmap.CreateAtSize(2147483647, 2147483647, 2)) << "far too large";
+    EXPECT_FALSE(bitmap.CreateAtSize(16384, 16384, 2)) << "too large at scale 2 only";
+    ASSERT_TRUE(bitmap.CreateAtSize(3, 2, 2));
+    EXPECT_EQ(bitmap.dc()->bitmap()->width(), 6);
+    EXPECT_EQ(bitmap.dc()->bitmap()->height(), 4);
 
     // Over a screen of 5 x 3 pixels the stage counts 3 x 2 units, and a picture rendered at
     // its corner reaches every pixel.
     std::vector<uint32_t> memory(5 * 3, 0);
-    cBitmap stage;
-    ASSERT_TRUE(stage.CreateOver(memory.data(), 5, 3, 5));
+    Canvas stage;
+    ASSERT_TRUE(stage.CreateOver(memory.data(), 5, 3, 5, 2));
     EXPECT_EQ(stage.Width(), 3);
     EXPECT_EQ(stage.Height(), 2);
-    cBitmap tile;
-    ASSERT_TRUE(tile.CreateFromFile(even));
-    tile.RenderBitmap(*stage.hDC(), 0, 0, Rop::SRCCOPY);
+    Canvas tile;
+    ASSERT_TRUE(tile.CreateFromFile(even, 2));
+    tile.Draw(*stage.dc(), 0, 0, Rop::SRCCOPY);
     EXPECT_EQ(memory, std::vector<uint32_t>(5 * 3, 0x123456));
 }
 

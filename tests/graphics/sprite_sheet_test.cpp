@@ -1,5 +1,5 @@
 // Sprite sheets: both ways of building the mask, cell origins, transparent and opaque draws.
-#include "graphics/c_sprite_bitmaps.h"
+#include "graphics/sprite_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ Picture FromPixels(int32_t w, int32_t h, const std::vector<uint32_t>& pixels) {
 }
 
 TEST(SpriteSheet, GreenIsTransparentAndEveryOtherColourCovers) {
-    cSpriteBitmaps sheet;
+    SpriteSheet sheet;
     ASSERT_TRUE(
         sheet.CreateFromPicture(FromPixels(2, 2, {G, R, W, G}), 1, 1, nullptr, RGB(0, 255, 0)));
     TestSurface dest(2, 2);
@@ -42,25 +42,25 @@ TEST(SpriteSheet, GreenIsTransparentAndEveryOtherColourCovers) {
     sheet.TransparentDraw(dest.dc, 0, 0, 1, false);
     EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{D, R, W, D}));
     // Opaque, the transparent places arrive white.
-    sheet.DirectBltSprite(dest.dc, 0, 0, 1);
+    sheet.DrawOpaque(dest.dc, 0, 0, 1);
     EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{W, R, W, W}));
 }
 
 TEST(SpriteSheet, WhiteAsTheTransparentColourLeavesTheImageAlone) {
-    cSpriteBitmaps sheet;
+    SpriteSheet sheet;
     ASSERT_TRUE(
         sheet.CreateFromPicture(FromPixels(3, 1, {W, B, G}), 1, 1, nullptr, RGB(255, 255, 255)));
     TestSurface dest(3, 1);
     dest.Fill(D);
     sheet.TransparentDraw(dest.dc, 0, 0, 1, false);
     EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{D, B, G}));
-    sheet.DirectBltSprite(dest.dc, 0, 0, 1);
+    sheet.DrawOpaque(dest.dc, 0, 0, 1);
     EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{W, B, G}));
 }
 
 TEST(SpriteSheet, ASuppliedMaskIsUsedAsItIs) {
     // White where opaque in the mask; the image is white where transparent.
-    cSpriteBitmaps sheet;
+    SpriteSheet sheet;
     ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(2, 1, {W, R}), 1, 1,
                                         FromPixels(2, 1, {0x000000, W}), RGB(0, 255, 0)));
     TestSurface dest(2, 1);
@@ -71,16 +71,16 @@ TEST(SpriteSheet, ASuppliedMaskIsUsedAsItIs) {
 
 TEST(SpriteSheet, CellOriginsOfOneRowAndOfTwoRows) {
     // A 10 x 1 sheet of a 200 x 20 picture: 20 x 20 cells; cell 10 is read from (180, 0).
-    cSpriteBitmaps row;
+    SpriteSheet row;
     ASSERT_TRUE(row.CreateFromPicture(Numbered(200, 20), 10, 1, nullptr, RGB(0, 255, 0)));
     EXPECT_EQ(row.CellWidth(), 20);
     EXPECT_EQ(row.CellHeight(), 20);
     struct Case {
-        cSpriteBitmaps* sheet;
+        SpriteSheet* sheet;
         int32_t cell;
         uint32_t top_left;  // 1 + x + 100 * y of the cell's origin
     };
-    cSpriteBitmaps grid;  // 4 x 2 cells of 10 x 5 from a 40 x 10 picture
+    SpriteSheet grid;  // 4 x 2 cells of 10 x 5 from a 40 x 10 picture
     ASSERT_TRUE(grid.CreateFromPicture(Numbered(40, 10), 4, 2, nullptr, RGB(0, 255, 0)));
     for (Case c : {Case{&row, 1, 1},
                    {&row, 2, 21},
@@ -90,7 +90,7 @@ TEST(SpriteSheet, CellOriginsOfOneRowAndOfTwoRows) {
                    {&grid, 5, 501},
                    {&grid, 8, 531}}) {
         TestSurface dest(c.sheet->CellWidth(), c.sheet->CellHeight());
-        c.sheet->DirectBltSprite(dest.dc, 0, 0, c.cell);
+        c.sheet->DrawOpaque(dest.dc, 0, 0, c.cell);
         EXPECT_EQ(dest.At(0, 0), c.top_left) << "cell " << c.cell;
         dest.Fill(D);
         c.sheet->TransparentDraw(dest.dc, 0, 0, c.cell, false);
@@ -99,26 +99,26 @@ TEST(SpriteSheet, CellOriginsOfOneRowAndOfTwoRows) {
 }
 
 TEST(SpriteSheet, CellZeroDrawsNothing) {
-    cSpriteBitmaps row, column;
+    SpriteSheet row, column;
     ASSERT_TRUE(row.CreateFromPicture(Numbered(40, 10), 4, 1, nullptr, RGB(0, 255, 0)));
     ASSERT_TRUE(column.CreateFromPicture(Numbered(10, 40), 1, 4, nullptr, RGB(0, 255, 0)));
-    for (cSpriteBitmaps* sheet : {&row, &column}) {
+    for (SpriteSheet* sheet : {&row, &column}) {
         for (bool build : {false, true}) {
             TestSurface dest(20, 20);
             dest.Fill(D);
             sheet->TransparentDraw(dest.dc, 0, 0, 0, build);
-            sheet->DirectBltSprite(dest.dc, 5, 5, 0);
+            sheet->DrawOpaque(dest.dc, 5, 5, 0);
             EXPECT_EQ(dest.Pixels(), std::vector<uint32_t>(400, D));
         }
     }
 }
 
 TEST(SpriteSheet, RemainderColumnsAreLost) {
-    cSpriteBitmaps sheet;
+    SpriteSheet sheet;
     ASSERT_TRUE(sheet.CreateFromPicture(Numbered(23, 4), 10, 1, nullptr, RGB(0, 255, 0)));
     EXPECT_EQ(sheet.CellWidth(), 2);
     TestSurface dest(2, 4);
-    sheet.DirectBltSprite(dest.dc, 0, 0, 10);
+    sheet.DrawOpaque(dest.dc, 0, 0, 10);
     EXPECT_EQ(dest.At(1, 0), 20u);  // column 19; columns 20 to 22 belong to no cell
 }
 
@@ -126,7 +126,7 @@ TEST(SpriteSheet, BuildSurfaceAndDirectDrawGiveTheSamePixels) {
     // Partly off the destination too, where the two paths clip differently.
     const std::vector<uint32_t> art = {G, R, B, G, W, G, R, R, G, B, B, G};
     for (auto [x, y] : {std::pair{1, 1}, {-2, -1}, {3, 2}}) {
-        cSpriteBitmaps sheet;
+        SpriteSheet sheet;
         ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(6, 2, art), 2, 1, nullptr, RGB(0, 255, 0)));
         TestSurface direct(5, 4), built(5, 4);
         for (int32_t i = 0; i < 20; ++i) {
@@ -145,7 +145,7 @@ TEST(SpriteSheet, TransparentDrawOntoAMonochromeSurfaceMatchesTheTwoTransfers) {
     using graphics_test::kOne;
     const std::vector<uint32_t> art = {G, R, W, G, B, G, W, R};
     const std::vector<uint32_t> below = {0, 0, 0, 0, kOne, kOne, kOne, kOne};
-    cSpriteBitmaps sheet;
+    SpriteSheet sheet;
     ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(4, 2, art), 1, 1, nullptr, RGB(0, 255, 0)));
 
     TestSurface mask(4, 2, true, {0, kOne, kOne, 0, kOne, 0, kOne, kOne});
@@ -163,7 +163,7 @@ TEST(SpriteSheet, TransparentDrawOntoAMonochromeSurfaceMatchesTheTwoTransfers) {
 }
 
 TEST(SpriteSheet, RejectsCellCountsBelowOne) {
-    cSpriteBitmaps sheet;
+    SpriteSheet sheet;
     EXPECT_FALSE(sheet.CreateFromPicture(Numbered(4, 4), 0, 1, nullptr, RGB(0, 255, 0)));
     EXPECT_FALSE(sheet.CreateFromPicture(Numbered(4, 4), 1, -1, nullptr, RGB(0, 255, 0)));
     EXPECT_FALSE(sheet.CreateFromPicture(nullptr, 1, 1, nullptr, RGB(0, 255, 0)));

@@ -1,5 +1,5 @@
 // Sprites: the start off the screen, the copies to the screen, and erasing without a trace.
-#include "graphics/c_sprite.h"
+#include "graphics/sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,18 @@ class SpriteTest : public ::testing::Test {
                 picture->set_pixel(x, y, corner ? kGreen : 0xC00000u + static_cast<uint32_t>(x));
             }
         }
-        sheet = std::make_shared<cSpriteBitmaps>();
+        sheet = std::make_shared<SpriteSheet>();
         EXPECT_TRUE(sheet->CreateFromPicture(picture, 1, 1, nullptr, RGB(0, 255, 0)));
     }
 
-    std::unique_ptr<cSprite> MakeSprite() {
-        auto sprite = std::make_unique<cSprite>(-640, -480);
-        sprite->SpriteData(sheet);
-        sprite->Create(nullptr);
+    std::unique_ptr<Sprite> MakeSprite() {
+        auto sprite = std::make_unique<Sprite>(-640, -480);
+        sprite->UseSheet(sheet);
+        sprite->CreateBackground();
         return sprite;
     }
 
-    std::shared_ptr<cSpriteBitmaps> sheet;
+    std::shared_ptr<SpriteSheet> sheet;
 };
 
 TEST_F(SpriteTest, StartsOneScreenOffTheTopLeft) {
@@ -97,7 +97,7 @@ TEST_F(SpriteTest, RestoreBeforeAnyStoreDrawsNothing) {
     EXPECT_EQ(stage.Pixels(), drawn);
     // A new Create forgets a stored background as well.
     sprite->StoreBackground(stage.dc, 30, 30);
-    sprite->Create(nullptr);
+    sprite->CreateBackground();
     sprite->RestoreBackground(stage.dc);
     EXPECT_EQ(stage.Pixels(), drawn);
 }
@@ -118,7 +118,7 @@ TEST_F(SpriteTest, IncrementPositionMovesByTheDirection) {
 }
 
 TEST_F(SpriteTest, TheSheetLivesWhileASpriteHoldsIt) {
-    std::weak_ptr<cSpriteBitmaps> watch = sheet;
+    std::weak_ptr<SpriteSheet> watch = sheet;
     auto first = MakeSprite();
     auto second = MakeSprite();
     sheet.reset();

@@ -1,5 +1,5 @@
 // The tiler: where the tiles go, loading the tile once, and the empty tile.
-#include "graphics/c_tile.h"
+#include "graphics/tiler.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,11 @@ class TileTest : public ::testing::Test {
         return path;
     }
 
-    struct Form : RenderObject {
+    struct Form : TileTarget {
         TestSurface surface{1400, 1000};
-        int32_t PixelWidth() override { return 1024; }
-        int32_t PixelHeight() override { return 768; }
-        DC* hDC() override { return &surface.dc; }
+        int32_t UnitWidth() override { return 1024; }
+        int32_t UnitHeight() override { return 768; }
+        DC* dc() override { return &surface.dc; }
     };
 
     testing_support::TempFolder folder;
@@ -47,13 +47,13 @@ TEST_F(TileTest, TilesFromTheTopLeftUpToAndIncludingTheEdges) {
     };
     for (const Case& c : {Case{256, 256, {0, 256, 512, 768, 1024}, {0, 256, 512, 768}},
                           Case{300, 200, {0, 300, 600, 900}, {0, 200, 400, 600}}}) {
-        cTile tile;
-        tile.Initialise(&form);
-        tile.Filename(WriteTile(c.w, c.h));
+        Tiler tile;
+        tile.SetTarget(&form);
+        tile.LoadPicture(WriteTile(c.w, c.h), 1);
         // A DC larger than the rectangle shows every transfer, even those beyond 1024 x 768.
         std::vector<Rect> drawn;
         form.surface.dc.SetDamageList(&drawn);
-        tile.TileObject();
+        tile.TileWholeTarget();
         form.surface.dc.SetDamageList(nullptr);
         std::vector<Rect> expected;
         for (int32_t y : c.ys) {
@@ -66,47 +66,47 @@ TEST_F(TileTest, TilesFromTheTopLeftUpToAndIncludingTheEdges) {
 }
 
 TEST_F(TileTest, TheSameFilenameLoadsOnce) {
-    cTile tile;
-    tile.Initialise(&form);
+    Tiler tile;
+    tile.SetTarget(&form);
     const std::string path = WriteTile(16, 16);
-    tile.Filename(path);
-    tile.Filename(path);
+    tile.LoadPicture(path, 1);
+    tile.LoadPicture(path, 1);
     EXPECT_EQ(std::count(fake.calls().begin(), fake.calls().end(), "LoadPicture(" + path + ")"), 1);
 }
 
 TEST_F(TileTest, NothingLoadsBeforeARenderObjectIsGiven) {
-    cTile tile;
+    Tiler tile;
     const std::string path = WriteTile(16, 16);
-    tile.Filename(path);
+    tile.LoadPicture(path, 1);
     EXPECT_TRUE(fake.calls().empty());
-    tile.Initialise(&form);
-    tile.Filename(path);  // the name was not kept, so this loads now
+    tile.SetTarget(&form);
+    tile.LoadPicture(path, 1);  // the name was not kept, so this loads now
     EXPECT_EQ(fake.calls().size(), 1u);
 }
 
 TEST_F(TileTest, AnEmptyTileDrawsNothingAndEnds) {
-    cTile tile;
-    tile.Initialise(&form);
-    tile.Filename(folder.File("missing.bmp"));  // fails: the tile stays empty
+    Tiler tile;
+    tile.SetTarget(&form);
+    tile.LoadPicture(folder.File("missing.bmp"), 1);  // fails: the tile stays empty
     std::vector<Rect> drawn;
     form.surface.dc.SetDamageList(&drawn);
-    tile.TileDC(form.surface.dc, 1024, 768);
-    tile.Filename("");  // releases everything
-    tile.TileDC(form.surface.dc, 1024, 768);
-    tile.TileObject();
+    tile.Tile(form.surface.dc, 1024, 768);
+    tile.LoadPicture("", 1);  // releases everything
+    tile.Tile(form.surface.dc, 1024, 768);
+    tile.TileWholeTarget();
     EXPECT_TRUE(drawn.empty());
 }
 
 TEST_F(TileTest, APictureTileNeedsTheRenderObjectAgain) {
-    cTile tile;
-    tile.Initialise(&form);
+    Tiler tile;
+    tile.SetTarget(&form);
     auto picture = std::make_shared<Bitmap>(512, 512, false);
-    tile.Picture(picture);
+    tile.UsePicture(picture);
     std::vector<Rect> drawn;
     form.surface.dc.SetDamageList(&drawn);
-    tile.TileObject();  // the render object was dropped
+    tile.TileWholeTarget();  // the render object was dropped
     EXPECT_TRUE(drawn.empty());
-    tile.TileDC(form.surface.dc, 600, 100);
+    tile.Tile(form.surface.dc, 600, 100);
     EXPECT_EQ(drawn.size(), 2u);
 }
 

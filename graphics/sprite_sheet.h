@@ -1,4 +1,4 @@
-// cSpriteBitmaps: a sprite sheet. One picture cut into a grid of equal cells (animation frames,
+// A sprite sheet: one picture cut into a grid of equal cells (animation frames,
 // or the ten digits of a number font) with a transparency mask and a one-cell build surface;
 // draws any cell with transparency or opaque. Many sprites share one sheet.
 #pragma once
@@ -7,16 +7,16 @@
 #include <string>
 #include <utility>
 
-#include "graphics/mgdi.h"
+#include "graphics/surface.h"
 
 namespace gfx {
 
-class cSpriteBitmaps {
+class SpriteSheet {
   public:
-    cSpriteBitmaps() = default;
-    ~cSpriteBitmaps() { ReleaseSurfaces(); }
-    cSpriteBitmaps(const cSpriteBitmaps&) = delete;
-    cSpriteBitmaps& operator=(const cSpriteBitmaps&) = delete;
+    SpriteSheet() = default;
+    ~SpriteSheet() { ReleaseSurfaces(); }
+    SpriteSheet(const SpriteSheet&) = delete;
+    SpriteSheet& operator=(const SpriteSheet&) = delete;
 
     // Draws `cell` with its top-left at (x, y): transparent where the mask says so.
     // With `use_build_surface` the cell is put together on the build surface and copied in one go.
@@ -27,14 +27,17 @@ class cSpriteBitmaps {
     // below 1 are refused.
     bool CreateFromPicture(const Picture& picture, int32_t cells_across, int32_t cells_down,
                            const Picture& mask_picture, COLORREF transparent);
+    // From a file, the pictures read at `scale`.
     bool CreateFromFile(const std::string& file, int32_t cells_across, int32_t cells_down,
-                        const std::string& mask_file, COLORREF transparent);
+                        const std::string& mask_file, COLORREF transparent, int32_t scale);
 
-    int32_t CellWidth() const { return m_lCellWidth; }
-    int32_t CellHeight() const { return m_lCellHeight; }
+    int32_t CellWidth() const { return cell_width_; }
+    int32_t CellHeight() const { return cell_height_; }
+    // Pixels per unit of the sheet's picture (1 while there is none).
+    int32_t Scale() const { return image_.bitmap ? image_.bitmap->scale() : 1; }
 
     // Copies `cell` opaque onto `target` at (x, y); transparent parts arrive white.
-    void DirectBltSprite(DC& target, int32_t x, int32_t y, int32_t cell);
+    void DrawOpaque(DC& target, int32_t x, int32_t y, int32_t cell);
 
   private:
     bool BuildMask(int32_t width, int32_t height, COLORREF transparent);
@@ -43,16 +46,16 @@ class cSpriteBitmaps {
     bool FinishCreation(int32_t cells_across, int32_t cells_down);
     void ReleaseSurfaces();
 
-    Surface m_image;
-    Surface m_mask;
-    Surface m_build;
+    Surface image_;
+    Surface mask_;
+    Surface build_;
     // The image with the mask folded into each pixel's top bit, for one-pass transparent
     // draws; only for masks built from a colour (the image is then white where transparent).
-    std::unique_ptr<Bitmap> m_folded;
-    int32_t m_lCellWidth = 0;
-    int32_t m_lCellHeight = 0;
-    int32_t m_lXImageCount = 0;
-    int32_t m_lYImageCount = 0;
+    std::unique_ptr<Bitmap> folded_;
+    int32_t cell_width_ = 0;
+    int32_t cell_height_ = 0;
+    int32_t cells_across_ = 0;
+    int32_t cells_down_ = 0;
 };
 
 }  // namespace gfx

@@ -1,0 +1,164 @@
+// Sprite sheets: the mask is built once with transfers; a transparent draw is the mask ORed
+// in (the cell's opaque part turns white) and the image ANDed over it.
+#include "graphics/sprite_sheet.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr COLORREF kWhite = 0x00FFFFFF;
+
+}  // namespace
+
+bool SpriteSheet::CreateFromFile(const std::string& file, int32_t cells_across, int32_t cells_down,
+                                 const std::string& mask_file, COLORREF transparent,
+                                 int32_t scale) {
+    ReleaseSurfaces();
+    if (cells_across < 1 || cells_down < 1) {
+        return false;
+    }
+    if (!LoadSurface(file, image_, scale)) {
+        return false;
+    }
+    BITMAP info = GetObject(*image_.bitmap);
+    bool masked = mask_file.empty() ? BuildMask(info.bmWidth, info.bmHeight, transparent)
+                                    : LoadSurface(mask_file, mask_, scale);
+    if (!masked) {
+        return false;
+    }
+    if (mask_file.empty()) {
+        FoldMaskIntoImage();
+    }
+    return FinishCreation(cells_across, cells_down);
+}
+
+bool SpriteSheet::CreateFromPicture(const Picture& picture, int32_t cells_across,
+                                    int32_t cells_down, const Picture& mask_picture,
+                                    COLORREF transparent) {
+    ReleaseSurfaces();
+    if (cells_across < 1 || cells_down < 1) {
+        return false;
+    }
+    if (!CopyPictureSurface(false, picture, image_)) {
+        return false;
+    }
+    BITMAP info = GetObject(*image_.bitmap);
+    bool masked = !mask_picture ? BuildMask(info.bmWidth, info.bmHeight, transparent)
+                                : CopyPictureSurface(true, mask_picture, mask_);
+    if (!masked) {
+        return false;
+    }
+    if (!mask_picture) {
+        FoldMaskIntoImage();
+    }
+    return FinishCreation(cells_across, cells_down);
+}
+
+bool SpriteSheet::FinishCreation(int32_t cells_across, int32_t cells_down) {
+    BITMAP info = GetObject(*image_.bitmap);
+    cells_across_ = cells_across;
+    cells_down_ = cells_down;
+    cell_width_ = info.bmWidth / cells_across;
+    cell_height_ = info.bmHeight / cells_down;
+    return CreateSurface(false, build_, cell_width_, cell_height_, Scale());
+}
+
+bool SpriteSheet::BuildMask(int32_t width, int32_t height, COLORREF transparent) {
+    if (!CreateSurface(true, mask_, width, height, Scale())) {
+        return false;
+    }
+    DC& mask = *mask_.dc;
+    DC& image = *image_.dc;
+    if (transparent == kWhite) {
+        // The image DC's background is white: white pixels read as 1, so the mask ends 0 there.
+        BitBlt(mask, 0, 0, width, height, nullptr, 0, 0, Rop::WHITENESS);
+        BitBlt(mask, 0, 0, width, height, &image, 0, 0, Rop::SRCINVERT);
+        return true;
+    }
+    Surface temp;
+    if (!CreateSurface(true, temp, width, height, Scale())) {
+        return false;
+    }
+    COLORREF previous = image.SetBkColor(transparent);
+    BitBlt(*temp.dc, 0, 0, width, height, &image, 0, 0, Rop::SRCCOPY);  // 1 where transparent
+    image.SetBkColor(previous);
+    BitBlt(image, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::SRCPAINT);  // those turn white
+    BitBlt(mask, 0, 0, width, height, nullptr, 0, 0, Rop::WHITENESS);
+    BitBlt(mask, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::SRCINVERT);  // 1 where opaque
+    FreeSurface(temp);
+    return true;
+}
+
+void SpriteSheet::FoldMaskIntoImage() {
+    const Bitmap& image = *image_.bitmap;
+    const Bitmap& mask = *mask_.bitmap;
+    folded_ = std::make_unique<Bitmap>(image.width(), image.height(), false);
+    folded_->SetScale(image.scale());
+    for (int32_t y = 0; y < image.height(); ++y) {
+        for (int32_t x = 0; x < image.width(); ++x) {
+            const bool opaque = mask.pixel(x, y) != 0;
+            folded_->set_pixel(x, y, image.pixel(x, y) | (opaque ? 0u : 0x80000000u));
+        }
+    }
+}
+
+std::pair<int32_t, int32_t> SpriteSheet::CellOrigin(int32_t cell) const {
+    if (cells_across_ < 1) {
+        return {0, 0};
+    }
+    // Truncating division and a remainder with the dividend's sign: cell 0 lies one cell to
+    // the left of the sheet (or above a one-column sheet), so it draws nothing.
+    const int32_t column = (cell - 1) % cells_across_;
+    const int32_t row = (cell - 1) / cells_across_;
+    return {column * cell_width_, row * cell_height_};
+}
+
+void SpriteSheet::TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell,
+                                  bool use_build_surface) {
+    if (!image_.dc || !mask_.dc) {
+        return;
+    }
+    auto [src_x, src_y] = CellOrigin(cell);
+    const int32_t w = cell_width_;
+    const int32_t h = cell_height_;
+    // The usual case in one pass over the destination, taken only where it gives the same
+    // pixels as the two transfers: a colour destination with the default colours (a monochrome
+    // one needs the image's conversion to 1 bit).
+    const Bitmap* dest = target.bitmap();
+    if (!use_build_surface && folded_ && dest != nullptr && !dest->mono() &&
+        target.GetBkColor() == kWhite && target.GetTextColor() == 0) {
+        MaskedCopy(target, x, y, w, h, *folded_, src_x, src_y);
+        return;
+    }
+    DC* build = &target;
+    int32_t build_x = x;
+    int32_t build_y = y;
+    if (use_build_surface && build_.dc) {
+        BitBlt(*build_.dc, 0, 0, w, h, &target, x, y, Rop::SRCCOPY);
+        build = build_.dc.get();
+        build_x = 0;
+        build_y = 0;
+    }
+    BitBlt(*build, build_x, build_y, w, h, mask_.dc.get(), src_x, src_y, Rop::SRCPAINT);
+    BitBlt(*build, build_x, build_y, w, h, image_.dc.get(), src_x, src_y, Rop::SRCAND);
+    if (build != &target) {
+        BitBlt(target, x, y, w, h, build, 0, 0, Rop::SRCCOPY);
+    }
+}
+
+void SpriteSheet::DrawOpaque(DC& target, int32_t x, int32_t y, int32_t cell) {
+    if (!image_.dc) {
+        return;
+    }
+    auto [src_x, src_y] = CellOrigin(cell);
+    BitBlt(target, x, y, cell_width_, cell_height_, image_.dc.get(), src_x, src_y, Rop::SRCCOPY);
+}
+
+void SpriteSheet::ReleaseSurfaces() {
+    folded_.reset();
+    FreeSurface(image_);
+    FreeSurface(mask_);
+    FreeSurface(build_);
+}
+
+}  // namespace gfx
