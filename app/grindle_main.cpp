@@ -38,7 +38,7 @@ class PreviewPicture : public host::PreviewForm {
             }
         }
     }
-    const platform::Image& Picture1() const override { return picture_; }
+    const platform::Image& Picture() const override { return picture_; }
 
   private:
     platform::Image picture_;

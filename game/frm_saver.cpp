@@ -58,7 +58,7 @@ frmSaver::frmSaver(Randomizer random) : m_Random(std::move(random)), m_Rules(m_R
 
 frmSaver::~frmSaver() = default;
 
-void frmSaver::Form_Load() {
+void frmSaver::OnLoad() {
     try {
         SetUpScene();
     } catch (const std::exception&) {
@@ -203,11 +203,11 @@ int64_t frmSaver::hWnd() const {
 
 // --- Timer, input and statistics ---
 
-void frmSaver::TimerDisplay_Timer() {
+void frmSaver::OnClockTick() {
     m_Rules.Tick();
 }
 
-void frmSaver::Form_KeyDown() {
+void frmSaver::OnKeyDown() {
     EndRun();
 }
 
@@ -219,7 +219,7 @@ void frmSaver::Terminate() {
     }
 }
 
-void frmSaver::Form_MouseDown() {
+void frmSaver::OnMouseDown() {
     EndRun();
 }
 
@@ -232,7 +232,7 @@ void frmSaver::EndRun() {
     host::EndSaver();
 }
 
-void frmSaver::Form_MouseMove(float x, float y) {
+void frmSaver::OnMouseMove(float x, float y) {
     if (host::ProcessEnding() || m_Unloaded) {
         return;
     }

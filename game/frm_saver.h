@@ -36,8 +36,8 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::T
     explicit frmSaver(Randomizer random);
     ~frmSaver() override;
 
-    // host::Form: loading runs Form_Load, which returns only when the run has ended.
-    void Load() override { Form_Load(); }
+    // host::Form: loading runs OnLoad, which returns only when the run has ended.
+    void Load() override { OnLoad(); }
     void Show() override;
     void Unload() override;
     int64_t hWnd() const override;
@@ -47,10 +47,10 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::T
     void Terminate();
 
     // The window's events.
-    void Form_KeyDown() override;
-    void Form_MouseDown() override;
-    void Form_MouseMove(float x, float y) override;
-    void TimerDisplay_Timer() override;
+    void OnKeyDown() override;
+    void OnMouseDown() override;
+    void OnMouseMove(float x, float y) override;
+    void OnClockTick() override;
 
     // The screen's size in units of the scene's scale (1 before the set-up has chosen it).
     ScreenSize SceneSize() const;
@@ -73,7 +73,7 @@ class frmSaver : public host::Form, public platform::WindowEvents, public gfx::T
     int64_t frames() const { return m_Frames; }
 
   private:
-    void Form_Load();
+    void OnLoad();
     void SetUpScene();
     void GameLoop();
     void RunStateStep();

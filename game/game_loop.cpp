@@ -37,7 +37,7 @@ void frmSaver::PlaySoundFile(const char* name, uint32_t flags) {
 
 FrameView frmSaver::Frame() const {
     return FrameView{m_Rules.Drawn(), m_Rules.Games(),
-                     m_Rules.Money(), m_Rules.State() == gsClearTray,
+                     m_Rules.Money(), m_Rules.State() == GameState::kClearTray,
                      m_BannersMoving, m_ScreenWidth};
 }
 
@@ -46,7 +46,7 @@ void frmSaver::GameLoop() {
     try {
         // Start: the opening pause, or game over at once with an empty pot.
         m_Rules.StartRun();
-        if (m_Rules.State() == gsGameOver) {
+        if (m_Rules.State() == GameState::kGameOver) {
             ShowSign(m_Scene.Sprite(Part::kSign, 2), 2);
         }
         const ScreenSize screen = SceneSize();
@@ -105,14 +105,14 @@ void frmSaver::RunStateStep() {
     const int32_t machine_y = m_Scene.Sprite(Part::kMachine, 1).Y();
     // What the step that ran shows on the screen.
     switch (before) {
-        case gsIntro:
+        case GameState::kIntro:
             m_BannersMoving = true;
             m_Scene.Sprite(Part::kBanner, 2).Active(true);
             break;
-        case gsNewGame:
+        case GameState::kNewGame:
             m_Scene.SetActive(Part::kCounterDigit, true);
             m_Scene.SetActive(Part::kMoneyDigit, true);
-            if (m_Rules.State() == gsGameOver) {
+            if (m_Rules.State() == GameState::kGameOver) {
                 // The counters on the screen stay as they were.
                 ShowSign(m_Scene.Sprite(Part::kSign, 2), 2);
                 m_Scene.SetActive(Part::kCounterDigit, false);
@@ -120,7 +120,7 @@ void frmSaver::RunStateStep() {
                 m_Scene.SetActive(Part::kLuckyDigit, false);
             }
             break;
-        case gsPickBall: {
+        case GameState::kPickBall: {
             const int16_t n = m_Rules.Drawn().back();
             if (m_PlayPickSound) {
                 PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
@@ -137,7 +137,7 @@ void frmSaver::RunStateStep() {
             ball.Active(false);
             break;
         }
-        case gsMarkMatches: {
+        case GameState::kMarkMatches: {
             const std::vector<int16_t>& drawn = m_Rules.Drawn();
             const std::vector<int16_t>& chosen = m_Rules.Chosen();
             for (size_t k = 1; k < drawn.size(); ++k) {
@@ -155,7 +155,7 @@ void frmSaver::RunStateStep() {
             }
             break;
         }
-        case gsPayPrize: {
+        case GameState::kPayPrize: {
             ShowSign(m_Scene.Sprite(Part::kSign, 1), 2);
             if (m_PlayWinSound) {
                 PlaySoundFile(
@@ -166,14 +166,14 @@ void frmSaver::RunStateStep() {
             m_Scene.SetActive(Part::kMoneyDigit, true);
             break;
         }
-        case gsRankLucky:
+        case GameState::kRankLucky:
             for (int16_t k = 1; k <= 12; ++k) {
                 gfx::Sprite& digit = m_Scene.Sprite(Part::kLuckyDigit, k);
                 ShowLuckyDigit(m_Rules.LuckyList(), m_Rules.MaxNumber(), digit, k);
                 digit.Active(true);
             }
             break;
-        case gsReturnBalls: {
+        case GameState::kReturnBalls: {
             const std::vector<int16_t>& drawn = m_Rules.Drawn();
             for (size_t k = 1; k < drawn.size(); ++k) {
                 gfx::Sprite& ball = m_Scene.Ball(drawn[k]);
@@ -187,11 +187,11 @@ void frmSaver::RunStateStep() {
             ShowSign(m_Scene.Sprite(Part::kSign, 1), 1);
             break;
         }
-        case gsNextGamePause:
-        case gsWaitPick:
-        case gsShowResult:
-        case gsClearTray:
-        case gsGameOver:
+        case GameState::kNextGamePause:
+        case GameState::kWaitPick:
+        case GameState::kShowResult:
+        case GameState::kClearTray:
+        case GameState::kGameOver:
             break;
     }
 }

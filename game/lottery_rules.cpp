@@ -137,22 +137,23 @@ LuckyTexts RankLuckyNumbers(const std::vector<int32_t>& draw_counts, std::vector
 // The state table, in the order of the states' values. The states with a pause wait for the
 // timer; the others run at most one rule step per frame.
 const LotteryRules::StateRow LotteryRules::kStateTable[] = {
-    {gsIntro, 15, nullptr, gsNewGame},  // the opening pause
-    {gsNextGamePause, 7, nullptr, gsNewGame},
-    {gsNewGame, 0, &LotteryRules::NewGame, gsWaitPick},
-    {gsWaitPick, 4, nullptr, gsPickBall},
-    {gsPickBall, 0, &LotteryRules::PickBall, gsWaitPick},
-    {gsPayPrize, 0, &LotteryRules::PayPrize, gsRankLucky},
-    {gsMarkMatches, 0, nullptr, gsPayPrize},  // the screen marks the matched balls
-    {gsRankLucky, 0, &LotteryRules::RankLucky, gsShowResult},
-    {gsShowResult, 7, nullptr, gsReturnBalls},
-    {gsReturnBalls, 0, &LotteryRules::ReturnBalls, gsClearTray},
-    {gsClearTray, 0, nullptr, gsNextGamePause},  // the screen empties the tray
-    {gsGameOver, 0, nullptr, gsGameOver},        // play has ended; the run goes on
+    {GameState::kIntro, 15, nullptr, GameState::kNewGame},  // the opening pause
+    {GameState::kNextGamePause, 7, nullptr, GameState::kNewGame},
+    {GameState::kNewGame, 0, &LotteryRules::NewGame, GameState::kWaitPick},
+    {GameState::kWaitPick, 4, nullptr, GameState::kPickBall},
+    {GameState::kPickBall, 0, &LotteryRules::PickBall, GameState::kWaitPick},
+    {GameState::kPayPrize, 0, &LotteryRules::PayPrize, GameState::kRankLucky},
+    {GameState::kMarkMatches, 0, nullptr,
+     GameState::kPayPrize},  // the screen marks the matched balls
+    {GameState::kRankLucky, 0, &LotteryRules::RankLucky, GameState::kShowResult},
+    {GameState::kShowResult, 7, nullptr, GameState::kReturnBalls},
+    {GameState::kReturnBalls, 0, &LotteryRules::ReturnBalls, GameState::kClearTray},
+    {GameState::kClearTray, 0, nullptr, GameState::kNextGamePause},  // the screen empties the tray
+    {GameState::kGameOver, 0, nullptr, GameState::kGameOver},  // play has ended; the run goes on
 };
 
 const LotteryRules::StateRow& LotteryRules::RowOf(GameState state) {
-    const int index = state - gsIntro;
+    const int index = static_cast<int>(state) - static_cast<int>(GameState::kIntro);
     if (index < 0 || index >= static_cast<int>(std::size(kStateTable)) ||
         kStateTable[index].state != state) {
         ThrowSubscript();
@@ -175,11 +176,11 @@ void LotteryRules::SetUp(int32_t money, int16_t max_number, const std::vector<in
     m_Lucky = LuckyTexts{};
     m_Games = 0;
     m_Matches = 0;
-    MoveTo(gsIntro);
+    MoveTo(GameState::kIntro);
 }
 
 void LotteryRules::StartRun() {
-    MoveTo(m_Money < 1 ? gsGameOver : gsIntro);
+    MoveTo(m_Money < 1 ? GameState::kGameOver : GameState::kIntro);
 }
 
 void LotteryRules::MoveTo(GameState state) {
@@ -216,7 +217,7 @@ void LotteryRules::RunStep(const StateRow& row) {
 }
 
 void LotteryRules::EndFrame() {
-    if (m_State == gsClearTray) {
+    if (m_State == GameState::kClearTray) {
         m_Drawn.assign(1, 0);
     }
 }
@@ -229,7 +230,7 @@ GameState LotteryRules::NewGame(GameState next) {
     }
     // The game whose ticket the pot cannot pay stays counted.
     m_Money = 0;
-    return gsGameOver;
+    return GameState::kGameOver;
 }
 
 GameState LotteryRules::PickBall(GameState next) {
@@ -249,7 +250,7 @@ GameState LotteryRules::PickBall(GameState next) {
     if (drawn < m_BallsPerGame) {
         return next;
     }
-    return m_Matches >= 1 ? gsMarkMatches : gsRankLucky;
+    return m_Matches >= 1 ? GameState::kMarkMatches : GameState::kRankLucky;
 }
 
 GameState LotteryRules::PayPrize(GameState next) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,21 +16,26 @@ namespace game {
 
 // The game's states, numbered from 20 as they have always been, in the order of the state
 // table's rows.
-enum GameState : int16_t {
-    gsIntro = 20,
-    gsNextGamePause,
-    gsNewGame,
-    gsWaitPick,
-    gsPickBall,
-    gsPayPrize,
-    gsMarkMatches,
-    gsRankLucky,
-    gsShowResult,
-    gsReturnBalls,
-    gsClearTray,
-    gsGameOver,
+enum class GameState : int16_t {
+    kIntro = 20,
+    kNextGamePause,
+    kNewGame,
+    kWaitPick,
+    kPickBall,
+    kPayPrize,
+    kMarkMatches,
+    kRankLucky,
+    kShowResult,
+    kReturnBalls,
+    kClearTray,
+    kGameOver,
 };
-static_assert(gsGameOver == 31);
+static_assert(static_cast<int>(GameState::kGameOver) == 31);
+
+// A state prints as its number.
+inline std::ostream& operator<<(std::ostream& out, GameState state) {
+    return out << static_cast<int>(state);
+}
 
 // The ranking key of one number: its draw count ("" when never drawn), a "." and the number
 // with two digits, as in "3.07" or ".07". Keys order by their value as decimal numbers.
@@ -96,7 +102,7 @@ class LotteryRules {
     void StepWithoutPauses();
     // One tick of the one-second timer, counted towards the current state's pause.
     void Tick();
-    // The end of a frame: the frame that entered gsClearTray empties the drawn list (the
+    // The end of a frame: the frame that entered GameState::kClearTray empties the drawn list (the
     // screen stages the tray from it before that).
     void EndFrame();
 
@@ -131,16 +137,17 @@ class LotteryRules {
     void RunStep(const StateRow& row);
 
     // The rule steps: each gets the usual next state and returns the one to move to.
-    // gsNewGame: counts the game and pays the ticket; game over when the pot cannot pay it.
+    // GameState::kNewGame: counts the game and pays the ticket; game over when the pot cannot pay
+    // it.
     GameState NewGame(GameState next);
-    // gsPickBall: draws one number, counts it and its matches; after the last ball of the
+    // GameState::kPickBall: draws one number, counts it and its matches; after the last ball of the
     // game the matches are marked, or without any the ranking follows.
     GameState PickBall(GameState next);
-    // gsPayPrize: adds the prize for the matches, then caps an oversized pot.
+    // GameState::kPayPrize: adds the prize for the matches, then caps an oversized pot.
     GameState PayPrize(GameState next);
-    // gsRankLucky: ranks the numbers by draw count and keeps the six lucky texts.
+    // GameState::kRankLucky: ranks the numbers by draw count and keeps the six lucky texts.
     GameState RankLucky(GameState next);
-    // gsReturnBalls: empties the pick pool and the match count.
+    // GameState::kReturnBalls: empties the pick pool and the match count.
     GameState ReturnBalls(GameState next);
 
     Randomizer& m_Random;
@@ -155,7 +162,7 @@ class LotteryRules {
     LuckyTexts m_Lucky;
     int32_t m_Games = 0;
     int16_t m_Matches = 0;
-    GameState m_State = gsIntro;
+    GameState m_State = GameState::kIntro;
     // The timer ticks since the state began, from 1; above 10,000 it starts over at 1.
     int16_t m_PauseTicks = 1;
 };

@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     int64_t played = 0;
     int64_t by_matches[7] = {};
     try {
-        while (played < options.games && rules.State() != game::gsGameOver) {
-            if (rules.State() == game::gsRankLucky) {
+        while (played < options.games && rules.State() != game::GameState::kGameOver) {
+            if (rules.State() == game::GameState::kRankLucky) {
                 ++by_matches[rules.Matches()];
                 ++played;
             }

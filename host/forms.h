@@ -11,7 +11,7 @@ namespace host {
 class Form {
   public:
     virtual ~Form() = default;
-    // Loads the form: its Form_Load runs (for the game, the whole run takes place in it).
+    // Loads the form: its OnLoad runs (for the game, the whole run takes place in it).
     virtual void Load() = 0;
     virtual void Show() {}
     virtual void Unload() {}
@@ -23,7 +23,7 @@ class Form {
 class PreviewForm : public Form {
   public:
     void Load() override {}
-    virtual const platform::Image& Picture1() const = 0;
+    virtual const platform::Image& Picture() const = 0;
 };
 
 // The three forms Main creates first; each may be missing in a process that never loads it.

@@ -109,7 +109,7 @@ void DrawPreview() {
     const int32_t window = HandleFrom(rest);
     // Handle 0 names no window: there is nothing to draw into.
     if (window != 0 && g_Forms.frmPreview != nullptr) {
-        system.CopyPictureToWindow(window, g_Forms.frmPreview->Picture1(), 160, 120);
+        system.CopyPictureToWindow(window, g_Forms.frmPreview->Picture(), 160, 120);
     }
     YieldToEvents(200);
     system.EndProcess();

@@ -52,7 +52,7 @@ std::string InvitationText() {
 EmailLogic::EmailLogic(MessageFn message, OpenFn open)
     : m_Message(std::move(message)), m_Open(std::move(open)) {}
 
-void EmailLogic::Form_Load() {
+void EmailLogic::OnLoad() {
     m_iSiteCode = 23;
     m_bSubmitted = false;
 }
@@ -87,7 +87,7 @@ std::string EmailLogic::SubmissionAddress() const {
            "&fe=" + Component(TrimBlanks(m_YourEmail)) + "&n=" + Component(TrimBlanks(m_FirstName));
 }
 
-bool EmailLogic::CommandSubmit_Click() {
+bool EmailLogic::Submit() {
     if (m_bSubmitted) {
         return false;
     }

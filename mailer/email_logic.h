@@ -28,11 +28,11 @@ class EmailLogic {
 
     EmailLogic(MessageFn message, OpenFn open);
 
-    void Form_Load();
+    void OnLoad();
     // Submit: checks the values in order and shows only the first failure's message. When all
     // pass, trims the own address and the first name, opens the submission address and returns
     // true (the view then closes). Once submitted, further clicks do nothing and return false.
-    bool CommandSubmit_Click();
+    bool Submit();
     // The submission address for the values now held (each value trimmed and percent-encoded).
     std::string SubmissionAddress() const;
 

@@ -120,9 +120,9 @@ FrmEmail::FrmEmail(MessageFn message, OpenFn open)
             [this](const QString& text) { m_Logic.SetFirstName(text.toStdString()); });
     connect(TextYourEmail, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_Logic.SetYourEmail(text.toStdString()); });
-    connect(CommandSubmit, &QPushButton::clicked, this, &FrmEmail::CommandSubmit_Click);
-    connect(CommandNeverShow, &QPushButton::clicked, this, &FrmEmail::CommandNeverShow_Click);
-    Form_Load();
+    connect(CommandSubmit, &QPushButton::clicked, this, &FrmEmail::Submit);
+    connect(CommandNeverShow, &QPushButton::clicked, this, &FrmEmail::NeverShowAgain);
+    OnLoad();
 }
 
 QLineEdit* FrmEmail::MakeText(QWidget* parent, int left, int top, int width, int height,
@@ -135,8 +135,8 @@ QLineEdit* FrmEmail::MakeText(QWidget* parent, int left, int top, int width, int
     return text;
 }
 
-void FrmEmail::Form_Load() {
-    m_Logic.Form_Load();
+void FrmEmail::OnLoad() {
+    m_Logic.OnLoad();
     setWindowTitle(kFormTitle);
     TextSubject->setText(kFormTitle);
     TextMessage->setPlainText(QString::fromStdString(InvitationText()));
@@ -146,15 +146,15 @@ void FrmEmail::Form_Load() {
     }
 }
 
-void FrmEmail::CommandSubmit_Click() {
-    if (m_Logic.CommandSubmit_Click()) {
+void FrmEmail::Submit() {
+    if (m_Logic.Submit()) {
         TextYourEmail->setText(QString::fromStdString(m_Logic.YourEmail()));
         TextFirstName->setText(QString::fromStdString(m_Logic.FirstName()));
         close();  // the program ends
     }
 }
 
-void FrmEmail::CommandNeverShow_Click() {
+void FrmEmail::NeverShowAgain() {
     close();
 }
 

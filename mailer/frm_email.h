@@ -39,11 +39,11 @@ class FrmEmail : public QWidget {
 
   public slots:
     // Submit goes to the logic, which checks and submits; Close ends without a word.
-    void CommandSubmit_Click();
-    void CommandNeverShow_Click();
+    void Submit();
+    void NeverShowAgain();
 
   private:
-    void Form_Load();
+    void OnLoad();
     QLineEdit* MakeText(QWidget* parent, int left, int top, int width, int height, int max_length);
 
     MessageFn m_Message;

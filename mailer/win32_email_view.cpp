@@ -121,7 +121,7 @@ Win32EmailView::Win32EmailView()
     MakeControl(form, "STATIC",
                 "Please click Submit only once. It takes a couple seconds to process.", SS_LEFT,
                 1800, 6480, 2775, 495, -1);
-    Form_Load();
+    OnLoad();
 }
 
 Win32EmailView::~Win32EmailView() {
@@ -130,8 +130,8 @@ Win32EmailView::~Win32EmailView() {
     }
 }
 
-void Win32EmailView::Form_Load() {
-    m_Logic.Form_Load();
+void Win32EmailView::OnLoad() {
+    m_Logic.OnLoad();
     platform::forms::SetText(Hwnd(TextSubject), kFormTitle);
     // An edit control's lines end with CR LF.
     std::string invitation;
@@ -147,8 +147,8 @@ void Win32EmailView::Show() {
     ::SetFocus(Hwnd(TextFriend[0]));
 }
 
-void Win32EmailView::CommandSubmit_Click() {
-    if (m_Logic.CommandSubmit_Click()) {
+void Win32EmailView::Submit() {
+    if (m_Logic.Submit()) {
         platform::forms::SetText(Hwnd(TextYourEmail), m_Logic.YourEmail());
         platform::forms::SetText(Hwnd(TextFirstName), m_Logic.FirstName());
         ::DestroyWindow(Hwnd(window_));  // the program ends
@@ -168,7 +168,7 @@ void Win32EmailView::Command(int id, int notification) {
         return;
     }
     if (id == kCommandSubmit || id == IDOK) {
-        CommandSubmit_Click();
+        Submit();
     } else if (id == kCommandNeverShow || id == IDCANCEL) {
         ::DestroyWindow(Hwnd(window_));
     }

@@ -24,9 +24,9 @@ class Win32EmailView {
     long long Message(void* window, unsigned message, unsigned long long wparam, long long lparam);
 
   private:
-    void Form_Load();
+    void OnLoad();
     void Command(int id, int notification);
-    void CommandSubmit_Click();
+    void Submit();
 
     EmailLogic m_Logic;
     void* window_ = nullptr;

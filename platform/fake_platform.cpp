@@ -106,7 +106,7 @@ void FakePlatform::ProcessPendingEvents() {
     // The game window's one-second timer, on the virtual clock.
     while (window_events_ != nullptr && tick_ >= next_timer_tick_ && !ending_) {
         next_timer_tick_ += 1000;
-        window_events_->TimerDisplay_Timer();
+        window_events_->OnClockTick();
     }
     if (on_events) {
         on_events();

@@ -67,7 +67,7 @@ ForeignGameWindow::ForeignGameWindow(uint64_t window, WindowEvents& events,
     : window_(window), events_(events), window_gone_(std::move(window_gone)) {
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-        events_.TimerDisplay_Timer();
+        events_.OnClockTick();
         // A window destroyed without notice (its owner died) is noticed here.
         XWindowAttributes attributes{};
         if (!gone_ && !WindowAttributes(X11Display(), window_, attributes)) {

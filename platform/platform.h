@@ -49,12 +49,12 @@ constexpr uint32_t SPI_SETSCREENSAVERRUNNING = 97;
 class WindowEvents {
   public:
     virtual ~WindowEvents() = default;
-    virtual void Form_KeyDown() = 0;
-    virtual void Form_MouseDown() = 0;
+    virtual void OnKeyDown() = 0;
+    virtual void OnMouseDown() = 0;
     // The pointer's position in twips (15 per pixel).
-    virtual void Form_MouseMove(float x, float y) = 0;
+    virtual void OnMouseMove(float x, float y) = 0;
     // The form's one-second timer.
-    virtual void TimerDisplay_Timer() = 0;
+    virtual void OnClockTick() = 0;
 };
 
 // The full-screen window of a run: a colour surface the size of the screen that the game

@@ -44,16 +44,16 @@ RunWindow::RunWindow(WindowEvents& events) : events_(events) {
 }
 
 void RunWindow::keyPressEvent(QKeyEvent*) {
-    events_.Form_KeyDown();
+    events_.OnKeyDown();
 }
 
 void RunWindow::mousePressEvent(QMouseEvent*) {
-    events_.Form_MouseDown();
+    events_.OnMouseDown();
 }
 
 void RunWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    events_.Form_MouseMove(static_cast<float>(at.x() * 15), static_cast<float>(at.y() * 15));
+    events_.OnMouseMove(static_cast<float>(at.x() * 15), static_cast<float>(at.y() * 15));
 }
 
 CoverWindow::CoverWindow(WindowEvents& events, QScreen* screen, const QPixmap& wallpaper)
@@ -107,7 +107,7 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
 
     timing_ = !qEnvironmentVariableIsEmpty("GRINDLE_TIMING");
     timer_.setInterval(1000);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { events_.TimerDisplay_Timer(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { events_.OnClockTick(); });
     timer_.start();
 }
 

@@ -178,8 +178,7 @@ bool QtPlatform::WritePrivateProfileString(std::string_view section, std::string
 std::unique_ptr<GameWindow> QtPlatform::CreateGameWindow(WindowEvents& events) {
     if (UsesForeignWindow()) {
         // A window that goes away ends the run as the locker's signal would.
-        return ForeignGameWindow::Make(foreign_window_, events,
-                                       [&events] { events.Form_KeyDown(); });
+        return ForeignGameWindow::Make(foreign_window_, events, [&events] { events.OnKeyDown(); });
     }
     if (QGuiApplication::primaryScreen() == nullptr) {
         return nullptr;

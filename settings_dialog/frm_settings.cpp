@@ -177,12 +177,12 @@ frmSettings::frmSettings() {
     connect(CheckSoundPick, &QCheckBox::toggled, this,
             [this](bool on) { m_Logic.SetSoundPick(on); });
     connect(CheckSoundWin, &QCheckBox::toggled, this, [this](bool on) { m_Logic.SetSoundWin(on); });
-    connect(ComboMax, qOverload<int>(&QComboBox::activated), this, &frmSettings::ComboMax_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmSettings::Command1_Click);
-    connect(CommandAddMoney, &QPushButton::clicked, this, &frmSettings::CommandAddMoney_Click);
-    connect(CmdWebsite, &QToolButton::clicked, this, &frmSettings::CmdWebsite_Click);
-    connect(CmdFriend, &QToolButton::clicked, this, &frmSettings::CmdFriend_Click);
-    connect(CmdClose, &QPushButton::clicked, this, &frmSettings::CmdClose_Click);
+    connect(ComboMax, qOverload<int>(&QComboBox::activated), this, &frmSettings::ChooseMax);
+    connect(Command1, &QPushButton::clicked, this, &frmSettings::StartPotAnew);
+    connect(CommandAddMoney, &QPushButton::clicked, this, &frmSettings::AddMoney);
+    connect(CmdWebsite, &QToolButton::clicked, this, &frmSettings::OpenWebsite);
+    connect(CmdFriend, &QToolButton::clicked, this, &frmSettings::RecommendToFriend);
+    connect(CmdClose, &QPushButton::clicked, this, &frmSettings::Close);
 }
 
 void frmSettings::Show() {
@@ -198,8 +198,8 @@ void frmSettings::Show() {
     activateWindow();
 }
 
-void frmSettings::Form_Load() {
-    m_Logic.Form_Load();
+void frmSettings::OnLoad() {
+    m_Logic.OnLoad();
     ShowState();
 }
 
@@ -225,31 +225,31 @@ void frmSettings::ShowPot() {
     TextMoney->setText(CurrencyText(m_Logic.PotText()));
 }
 
-void frmSettings::ComboMax_Click() {
-    m_Logic.ComboMax_Click(ComboMax->currentIndex());
+void frmSettings::ChooseMax() {
+    m_Logic.ChooseMax(ComboMax->currentIndex());
     ShowBalls();
 }
 
-void frmSettings::Command1_Click() {
-    m_Logic.Command1_Click();
+void frmSettings::StartPotAnew() {
+    m_Logic.StartPotAnew();
     ShowPot();
 }
 
-void frmSettings::CommandAddMoney_Click() {
-    m_Logic.CommandAddMoney_Click();
+void frmSettings::AddMoney() {
+    m_Logic.AddMoney();
     ShowPot();
 }
 
-void frmSettings::CmdWebsite_Click() {
-    m_Logic.CmdWebsite_Click();
+void frmSettings::OpenWebsite() {
+    m_Logic.OpenWebsite();
 }
 
-void frmSettings::CmdFriend_Click() {
-    m_Logic.CmdFriend_Click();
+void frmSettings::RecommendToFriend() {
+    m_Logic.RecommendToFriend();
 }
 
-void frmSettings::CmdClose_Click() {
-    if (m_Logic.CmdClose_Click()) {
+void frmSettings::Close() {
+    if (m_Logic.Close()) {
         close();  // unloading ends the program
     } else {
         Show();
@@ -258,7 +258,7 @@ void frmSettings::CmdClose_Click() {
 
 void frmSettings::closeEvent(QCloseEvent* event) {
     event->accept();
-    m_Logic.Form_Unload();
+    m_Logic.OnUnload();
 }
 
 }  // namespace settings_dialog

@@ -28,7 +28,7 @@ class frmSettings : public QWidget, public host::Form {
     frmSettings();
 
     // host::Form: loading reads the settings into the controls; the dialog shows modeless.
-    void Load() override { Form_Load(); }
+    void Load() override { OnLoad(); }
     void Show() override;
     void Unload() override { close(); }
 
@@ -48,18 +48,18 @@ class frmSettings : public QWidget, public host::Form {
 
   public slots:
     // The controls' events, each forwarded to the logic's procedure of the same name.
-    void ComboMax_Click();
-    void Command1_Click();  // "Start at $10,000"
-    void CommandAddMoney_Click();
-    void CmdWebsite_Click();
-    void CmdFriend_Click();
-    void CmdClose_Click();
+    void ChooseMax();
+    void StartPotAnew();  // "Start at $10,000"
+    void AddMoney();
+    void OpenWebsite();
+    void RecommendToFriend();
+    void Close();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void Form_Load();
+    void OnLoad();
     // The logic's state into the controls: all of it, the ball boxes with the list, the pot.
     void ShowState();
     void ShowBalls();

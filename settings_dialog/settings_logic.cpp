@@ -74,7 +74,7 @@ void SettingsLogic::ReadStoredSettings() {
     }
 }
 
-void SettingsLogic::Form_Load() {
+void SettingsLogic::OnLoad() {
     m_TopBall = 59;
     ReadStoredSettings();
     // A stored ball that is no number ticks nothing; the others still count.
@@ -94,9 +94,9 @@ void SettingsLogic::Form_Load() {
         if (position < 0 || position >= kListEntries) {
             throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
         }
-        ComboMax_Click(position);
+        ChooseMax(position);
     } catch (const vb::RuntimeError&) {
-        ComboMax_Click(0);
+        ChooseMax(0);
         StartPotAnew();
     }
 }
@@ -109,7 +109,7 @@ void SettingsLogic::CheckBall(const std::string& ball) {
     }
 }
 
-void SettingsLogic::ComboMax_Click(int position) {
+void SettingsLogic::ChooseMax(int position) {
     if (position < 0 || position >= kListEntries) {
         throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
     }
@@ -126,11 +126,7 @@ void SettingsLogic::StartPotAnew() {
     m_Settings.money = kNewPot;
 }
 
-void SettingsLogic::Command1_Click() {
-    StartPotAnew();
-}
-
-void SettingsLogic::CommandAddMoney_Click() {
+void SettingsLogic::AddMoney() {
     // A pot that is no number (the file had none) counts as empty: adding starts it at 5,000.
     double pot = 0;
     try {
@@ -146,15 +142,15 @@ void SettingsLogic::CommandAddMoney_Click() {
     m_Settings.money = NumberText(pot + 5000);
 }
 
-void SettingsLogic::CmdWebsite_Click() {
+void SettingsLogic::OpenWebsite() {
     host::OpenAddress(host::kMakerHomePage);
 }
 
-void SettingsLogic::CmdFriend_Click() {
+void SettingsLogic::RecommendToFriend() {
     host::OpenAddress(std::string(host::kMakerHomePage) + "/vuvodadazu.php?s=23");
 }
 
-bool SettingsLogic::CmdClose_Click() {
+bool SettingsLogic::Close() {
     std::vector<int> balls;
     for (int i = 0; i < kBallBoxes; ++i) {
         if (BallTicked(i)) {
@@ -193,7 +189,7 @@ bool SettingsLogic::CmdClose_Click() {
     return true;
 }
 
-void SettingsLogic::Form_Unload() {
+void SettingsLogic::OnUnload() {
     platform::Current().EndProcess();
 }
 

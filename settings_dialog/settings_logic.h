@@ -22,26 +22,26 @@ class SettingsLogic {
     // Reads the settings file and sets the state from it: the stored balls ticked, the sound
     // switches, the lucky numbers, the highest ball and the pot. An unusable highest ball falls
     // back to 59 and a new pot of 10,000.
-    void Form_Load();
+    void OnLoad();
     // Ticks the box of the ball numbered by `ball`; a number that names no ball ticks nothing.
     // Throws vb::RuntimeError when `ball` is not a number.
     void CheckBall(const std::string& ball);
     // The highest-ball list moved to `position` (0 to kListEntries - 1): the balls above the new
     // highest ball are hidden and unticked.
-    void ComboMax_Click(int position);
+    void ChooseMax(int position);
     // "Start at $10,000": the pot starts anew.
-    void Command1_Click();
+    void StartPotAnew();
     // "Add $5,000": adds to the pot, or says that a pot of $100,000 or more takes no more.
-    void CommandAddMoney_Click();
+    void AddMoney();
     // The two links to the maker's site.
-    void CmdWebsite_Click();
-    void CmdFriend_Click();
+    void OpenWebsite();
+    void RecommendToFriend();
     // Close: with exactly six balls ticked, saves everything and returns true, and the view then
     // unloads. Otherwise, or when a write fails, tells the user why and returns false: the dialog
     // stays open with its state.
-    bool CmdClose_Click();
+    bool Close();
     // The dialog is unloaded, by Close or by its window: the program ends.
-    void Form_Unload();
+    void OnUnload();
 
     // The user's own changes to a ball's box and to the two sound switches.
     void SetBallTicked(int index, bool ticked);
@@ -66,7 +66,6 @@ class SettingsLogic {
 
   private:
     void ReadStoredSettings();
-    void StartPotAnew();
 
     // The anchor of the list: list position = m_TopBall - highest ball.
     int16_t m_TopBall = 59;

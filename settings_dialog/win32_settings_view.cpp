@@ -144,7 +144,7 @@ void Win32SettingsView::Load() {
     MakeControl(form, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, 6480, 5160, 1095, 400,
                 kCmdClose);
 
-    m_Logic.Form_Load();
+    m_Logic.OnLoad();
     ShowState();
 }
 
@@ -202,17 +202,17 @@ void Win32SettingsView::Command(int id, int notification) {
             if (notification == CBN_SELCHANGE) {
                 const LRESULT position = ::SendMessageA(Hwnd(ComboMax), CB_GETCURSEL, 0, 0);
                 if (position >= 0) {
-                    m_Logic.ComboMax_Click(static_cast<int>(position));
+                    m_Logic.ChooseMax(static_cast<int>(position));
                     ShowBalls();
                 }
             }
             break;
         case kCommand1:
-            m_Logic.Command1_Click();
+            m_Logic.StartPotAnew();
             ShowPot();
             break;
         case kCommandAddMoney:
-            m_Logic.CommandAddMoney_Click();
+            m_Logic.AddMoney();
             ShowPot();
             break;
         case kCheckSoundPick:
@@ -224,13 +224,13 @@ void Win32SettingsView::Command(int id, int notification) {
                                 BST_CHECKED);
             break;
         case kCmdWebsite:
-            m_Logic.CmdWebsite_Click();
+            m_Logic.OpenWebsite();
             break;
         case kCmdFriend:
-            m_Logic.CmdFriend_Click();
+            m_Logic.RecommendToFriend();
             break;
         case kCmdClose:
-            if (m_Logic.CmdClose_Click()) {
+            if (m_Logic.Close()) {
                 Unload();  // unloading ends the program
             } else {
                 Show();
@@ -324,7 +324,7 @@ long long Win32SettingsView::Message(void* window, unsigned message, unsigned lo
         case WM_DESTROY:
             if (!unloaded_) {
                 unloaded_ = true;
-                m_Logic.Form_Unload();  // the program ends
+                m_Logic.OnUnload();  // the program ends
             }
             window_ = nullptr;
             return 0;

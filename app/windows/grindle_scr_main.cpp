@@ -17,7 +17,7 @@ namespace {
 class PreviewPicture : public host::PreviewForm {
   public:
     PreviewPicture() : picture_(platform::PictureResource("PREVIEW").value_or(platform::Image{})) {}
-    const platform::Image& Picture1() const override { return picture_; }
+    const platform::Image& Picture() const override { return picture_; }
 
   private:
     platform::Image picture_;

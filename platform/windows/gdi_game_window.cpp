@@ -27,21 +27,21 @@ LRESULT CALLBACK GameWindowProcedure(HWND window, UINT message, WPARAM wparam, L
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            owner->events().Form_KeyDown();
+            owner->events().OnKeyDown();
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            owner->events().Form_MouseDown();
+            owner->events().OnMouseDown();
             return 0;
         case WM_MOUSEMOVE:
-            owner->events().Form_MouseMove(
+            owner->events().OnMouseMove(
                 static_cast<float>(static_cast<short>(LOWORD(lparam)) * 15),
                 static_cast<float>(static_cast<short>(HIWORD(lparam)) * 15));
             return 0;
         case WM_TIMER:
             if (wparam == kSecondTimer) {
-                owner->events().TimerDisplay_Timer();
+                owner->events().OnClockTick();
             }
             return 0;
         case WM_SYSCOMMAND:

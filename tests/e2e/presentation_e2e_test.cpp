@@ -24,10 +24,10 @@
 namespace {
 
 struct IgnoredInput : platform::WindowEvents {
-    void Form_KeyDown() override {}
-    void Form_MouseDown() override {}
-    void Form_MouseMove(float, float) override {}
-    void TimerDisplay_Timer() override {}
+    void OnKeyDown() override {}
+    void OnMouseDown() override {}
+    void OnMouseMove(float, float) override {}
+    void OnClockTick() override {}
 };
 
 void ProcessEventsFor(int milliseconds) {

@@ -20,22 +20,22 @@ namespace layout = game::layout;
 
 // What the state machine may do from one frame to the next.
 const std::map<GameState, std::set<GameState>> kNext = {
-    {gsIntro, {gsIntro, gsNewGame}},
-    {gsNextGamePause, {gsNextGamePause, gsNewGame}},
-    {gsNewGame, {gsWaitPick, gsGameOver}},
-    {gsWaitPick, {gsWaitPick, gsPickBall}},
-    {gsPickBall, {gsWaitPick, gsMarkMatches, gsRankLucky}},
-    {gsMarkMatches, {gsPayPrize}},
-    {gsPayPrize, {gsRankLucky}},
-    {gsRankLucky, {gsShowResult}},
-    {gsShowResult, {gsShowResult, gsReturnBalls}},
-    {gsReturnBalls, {gsClearTray}},
-    {gsClearTray, {gsNextGamePause}},
-    {gsGameOver, {gsGameOver}},
+    {GameState::kIntro, {GameState::kIntro, GameState::kNewGame}},
+    {GameState::kNextGamePause, {GameState::kNextGamePause, GameState::kNewGame}},
+    {GameState::kNewGame, {GameState::kWaitPick, GameState::kGameOver}},
+    {GameState::kWaitPick, {GameState::kWaitPick, GameState::kPickBall}},
+    {GameState::kPickBall, {GameState::kWaitPick, GameState::kMarkMatches, GameState::kRankLucky}},
+    {GameState::kMarkMatches, {GameState::kPayPrize}},
+    {GameState::kPayPrize, {GameState::kRankLucky}},
+    {GameState::kRankLucky, {GameState::kShowResult}},
+    {GameState::kShowResult, {GameState::kShowResult, GameState::kReturnBalls}},
+    {GameState::kReturnBalls, {GameState::kClearTray}},
+    {GameState::kClearTray, {GameState::kNextGamePause}},
+    {GameState::kGameOver, {GameState::kGameOver}},
 };
 
 TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
-    GameState previous = gsIntro;
+    GameState previous = GameState::kIntro;
     int32_t state_since = 0;
     std::vector<std::pair<GameState, int32_t>> durations;  // state, virtual ms spent in it
     int games_checked = 0;
@@ -52,7 +52,7 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
             durations.push_back({previous, fake.GetTickCount() - state_since});
             state_since = fake.GetTickCount();
         }
-        if (state == gsShowResult && previous == gsRankLucky) {
+        if (state == GameState::kShowResult && previous == GameState::kRankLucky) {
             const auto& drawn = saver.rules().Drawn();
             ASSERT_EQ(drawn.size(), 7u);
             std::set<int16_t> numbers(drawn.begin() + 1, drawn.end());
@@ -71,11 +71,11 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
             }
             ++games_checked;
         }
-        if (state == gsPayPrize) {
+        if (state == GameState::kPayPrize) {
             last_matches = saver.rules().Matches();
             ++wins;
         }
-        if (state == gsNewGame) {
+        if (state == GameState::kNewGame) {
             last_matches = 0;
         }
         for (int m = 1; m <= 6; ++m) {
@@ -90,15 +90,15 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
     EXPECT_FALSE(prize_seen_without_win);
     // The pauses, in whole seconds of the one-second timer.
     ASSERT_FALSE(durations.empty());
-    EXPECT_EQ(durations.front().first, gsIntro);
+    EXPECT_EQ(durations.front().first, GameState::kIntro);
     EXPECT_GE(durations.front().second, 14000);
     EXPECT_LE(durations.front().second, 15100);
     for (auto [state, ms] : durations) {
-        if (state == gsWaitPick) {
+        if (state == GameState::kWaitPick) {
             EXPECT_GE(ms, 3000);
             EXPECT_LE(ms, 4100);
         }
-        if (state == gsShowResult || state == gsNextGamePause) {
+        if (state == GameState::kShowResult || state == GameState::kNextGamePause) {
             EXPECT_GE(ms, 6000);
             EXPECT_LE(ms, 7100);
         }
@@ -139,7 +139,7 @@ TEST_F(GameTest, AnEmptyPotShowsTheLitGameOverSignAndTheDrumKeepsMoving) {
         }
         ball_x.push_back(saver.scene().Ball(3).X());
         ball_drawn = ball_drawn || saver.rules().Drawn().size() > 1;
-        EXPECT_EQ(saver.state(), gsGameOver);
+        EXPECT_EQ(saver.state(), GameState::kGameOver);
     });
     EXPECT_EQ(first_frame_cell, 2);
     EXPECT_FALSE(ball_drawn);
@@ -170,7 +170,7 @@ TEST_F(GameTest, BeforeAnyGameHasFinishedTheLuckyNumbersAreSavedEmpty) {
         fake.SetTick(0);
         fake.on_events = [&] {
             if (!fake.ProcessEnding() && fake.GetTickCount() >= c.seconds * 1000) {
-                form.Form_KeyDown();
+                form.OnKeyDown();
             }
         };
         form.Load();
@@ -193,10 +193,10 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
         const size_t drawn = saver.rules().Drawn().size();
         picks_seen += drawn > drawn_before ? 1 : 0;
         drawn_before = drawn;
-        wins_seen +=
-            saver.state() == gsRankLucky && saver.scene().Sprite(game::Part::kSign, 1).Cell() == 2
-                ? 1
-                : 0;
+        wins_seen += saver.state() == GameState::kRankLucky &&
+                             saver.scene().Sprite(game::Part::kSign, 1).Cell() == 2
+                         ? 1
+                         : 0;
     });
     const std::string data = program.folder.path() + "/vexosoftware/lottery/";
     const auto pick_sounds = std::count(

@@ -152,7 +152,7 @@ class GameTest : public ::testing::Test {
             last_frame = saver.frames();
             each_frame();
             if (fake.GetTickCount() >= seconds * 1000) {
-                saver.Form_KeyDown();
+                saver.OnKeyDown();
             }
         };
         saver.Load();

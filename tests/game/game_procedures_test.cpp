@@ -308,7 +308,7 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
         fake.ResetEnding();
         for (const Move& m : c.moves) {
             fake.SetClock(1000 + m.at);
-            form.Form_MouseMove(m.x, m.y);
+            form.OnMouseMove(m.x, m.y);
         }
         EXPECT_EQ(fake.ProcessEnding(), c.ends) << c.what;
     }
@@ -323,15 +323,15 @@ TEST_F(GameTest, EachFormCountsItsOwnMoves) {
         {0, 150, 150}, {0, 300, 300}, {0.5, 450, 450}, {1.0, 600, 600}, {1.5, 750, 750}};
     for (const auto& m : first_moves) {
         fake.SetClock(1000 + m[0]);
-        first.Form_MouseMove(m[1], m[2]);
+        first.OnMouseMove(m[1], m[2]);
     }
     ASSERT_FALSE(fake.ProcessEnding());
     game::frmSaver second{game::Randomizer::Seeded(3)};
     host::g_Forms.frmSaver = &second;
     fake.SetClock(1001.6);
-    second.Form_MouseMove(150, 150);
+    second.OnMouseMove(150, 150);
     fake.SetClock(1001.7);
-    second.Form_MouseMove(300, 300);
+    second.OnMouseMove(300, 300);
     EXPECT_FALSE(fake.ProcessEnding());
 }
 
@@ -352,11 +352,11 @@ TEST_F(GameTest, TheTimerWrapsItsCountersAboveTenThousand) {
             }
             if (last < 0) {
                 for (int i = 0; i < extra; ++i) {
-                    form.TimerDisplay_Timer();
+                    form.OnClockTick();
                 }
             }
             last = form.frames();
-            if (intro_end < 0 && form.state() != gsIntro) {
+            if (intro_end < 0 && form.state() != GameState::kIntro) {
                 intro_end = fake.GetTickCount();
             }
             if (fake.GetTickCount() > 20000) {

@@ -31,11 +31,11 @@ class LotteryRulesTest : public ::testing::Test {
 TEST_F(LotteryRulesTest, AnEmptyPotEndsPlayBeforeTheFirstGame) {
     rules.SetUp(0, 59, {1, 2, 3, 4, 5, 6});
     rules.StartRun();
-    EXPECT_EQ(rules.State(), gsGameOver);
+    EXPECT_EQ(rules.State(), GameState::kGameOver);
     for (int i = 0; i < 10; ++i) {
         rules.StepWithoutPauses();
     }
-    EXPECT_EQ(rules.State(), gsGameOver);
+    EXPECT_EQ(rules.State(), GameState::kGameOver);
     EXPECT_EQ(rules.Games(), 0);
     EXPECT_EQ(rules.Money(), 0);
 }
@@ -43,8 +43,8 @@ TEST_F(LotteryRulesTest, AnEmptyPotEndsPlayBeforeTheFirstGame) {
 TEST_F(LotteryRulesTest, APotOfOneCountsTwoGames) {
     rules.SetUp(1, 59, {0, 0, 0, 0, 0, 0});  // numbers that never match
     rules.StartRun();
-    EXPECT_EQ(rules.State(), gsIntro);
-    StepUntil(gsGameOver);
+    EXPECT_EQ(rules.State(), GameState::kIntro);
+    StepUntil(GameState::kGameOver);
     EXPECT_EQ(rules.Games(), 2);
     EXPECT_EQ(rules.Money(), 0);
 }
@@ -53,17 +53,18 @@ TEST_F(LotteryRulesTest, OneGameRunsThroughTheStatesInOrder) {
     rules.SetUp(100, 6, {1, 0, 0, 0, 0, 0});  // with six balls every number is drawn
     rules.StartRun();
     std::vector<GameState> seen{rules.State()};
-    while (std::count(seen.begin(), seen.end(), gsNewGame) < 2) {
+    while (std::count(seen.begin(), seen.end(), GameState::kNewGame) < 2) {
         rules.StepWithoutPauses();
         seen.push_back(rules.State());
     }
-    std::vector<GameState> expected{gsIntro, gsNewGame};
+    std::vector<GameState> expected{GameState::kIntro, GameState::kNewGame};
     for (int ball = 0; ball < 6; ++ball) {
-        expected.push_back(gsWaitPick);
-        expected.push_back(gsPickBall);
+        expected.push_back(GameState::kWaitPick);
+        expected.push_back(GameState::kPickBall);
     }
-    for (GameState s : {gsMarkMatches, gsPayPrize, gsRankLucky, gsShowResult, gsReturnBalls,
-                        gsClearTray, gsNextGamePause, gsNewGame}) {
+    for (GameState s : {GameState::kMarkMatches, GameState::kPayPrize, GameState::kRankLucky,
+                        GameState::kShowResult, GameState::kReturnBalls, GameState::kClearTray,
+                        GameState::kNextGamePause, GameState::kNewGame}) {
         expected.push_back(s);
     }
     EXPECT_EQ(seen, expected);
@@ -74,7 +75,7 @@ TEST_F(LotteryRulesTest, OneGameRunsThroughTheStatesInOrder) {
 TEST_F(LotteryRulesTest, AGameWithoutMatchesGoesStraightToTheRanking) {
     rules.SetUp(100, 59, {0, 0, 0, 0, 0, 0});
     rules.StartRun();
-    StepUntil(gsRankLucky);
+    StepUntil(GameState::kRankLucky);
     EXPECT_EQ(rules.Drawn().size(), 7u);
     EXPECT_EQ(rules.Matches(), 0);
     EXPECT_EQ(rules.Money(), 99);
@@ -85,7 +86,7 @@ TEST_F(LotteryRulesTest, EveryGameDrawsSixDifferentNumbersInRange) {
     rules.StartRun();
     std::vector<int> drawn_total(51, 0);
     for (int game_no = 0; game_no < 3000; ++game_no) {
-        StepUntil(gsRankLucky);
+        StepUntil(GameState::kRankLucky);
         std::set<int16_t> numbers(rules.Drawn().begin() + 1, rules.Drawn().end());
         ASSERT_EQ(rules.Drawn().size(), 7u);
         ASSERT_EQ(numbers.size(), 6u);
@@ -104,9 +105,9 @@ TEST_F(LotteryRulesTest, EveryGameDrawsSixDifferentNumbersInRange) {
 TEST_F(LotteryRulesTest, ANumberChosenTwiceCountsTwice) {
     rules.SetUp(100, 6, {5, 5, 1, 0, 7, 0});  // all six of 1..6 are drawn: 5, 5 and 1 match
     rules.StartRun();
-    StepUntil(gsMarkMatches);
+    StepUntil(GameState::kMarkMatches);
     EXPECT_EQ(rules.Matches(), 3);
-    StepUntil(gsRankLucky);
+    StepUntil(GameState::kRankLucky);
     EXPECT_EQ(rules.Money(), 100 - 1 + 50);
 }
 
@@ -136,7 +137,7 @@ TEST(LotteryRules, PrizesAndThePotCap) {
 TEST_F(LotteryRulesTest, AnOversizedPotFromTheFileStaysUntilTheFirstPrize) {
     rules.SetUp(20000000, 59, {0, 0, 0, 0, 0, 0});
     rules.StartRun();
-    StepUntil(gsShowResult);
+    StepUntil(GameState::kShowResult);
     EXPECT_EQ(rules.Money(), 19999999);
 }
 
@@ -149,7 +150,7 @@ TEST(LotteryRules, TheGamesCounterWrapsToZero) {
 TEST_F(LotteryRulesTest, AfterTheFirstGameTheLuckyNumbersAreTheDrawHighestFirst) {
     rules.SetUp(100, 59, {0, 0, 0, 0, 0, 0});
     rules.StartRun();
-    StepUntil(gsRankLucky);
+    StepUntil(GameState::kRankLucky);
     std::vector<int16_t> drawn(rules.Drawn().begin() + 1, rules.Drawn().end());
     std::sort(drawn.rbegin(), drawn.rend());
     rules.StepWithoutPauses();

@@ -86,25 +86,25 @@ TEST_F(GameTest, AfterEveryFrameTheScreenShowsTheBackBuffer) {
                 return;
             }
             last = form.frames();
-            form.TimerDisplay_Timer();
+            form.OnClockTick();
             if (first_difference.empty()) {
                 first_difference =
                     ScreenDiffersFromBackBuffer(*fake.game_window(), form.BackBuffer());
                 if (!first_difference.empty()) {
                     first_difference += " after frame " + std::to_string(last) + " in state " +
-                                        std::to_string(form.state());
+                                        std::to_string(static_cast<int>(form.state()));
                 }
             }
             const auto& drawn = form.rules().Drawn();
             high_balls += drawn.size() > 1 && drawn.back() > layout::kDrumBalls ? 1 : 0;
-            clearings += form.state() == gsClearTray ? 1 : 0;
-            wins +=
-                form.state() == gsRankLucky && form.scene().Sprite(game::Part::kSign, 1).Cell() == 2
-                    ? 1
-                    : 0;
-            game_over_frames += form.state() == gsGameOver ? 1 : 0;
+            clearings += form.state() == GameState::kClearTray ? 1 : 0;
+            wins += form.state() == GameState::kRankLucky &&
+                            form.scene().Sprite(game::Part::kSign, 1).Cell() == 2
+                        ? 1
+                        : 0;
+            game_over_frames += form.state() == GameState::kGameOver ? 1 : 0;
             if (form.rules().Games() > c.games || game_over_frames > 300) {
-                form.Form_KeyDown();
+                form.OnKeyDown();
             }
         };
         form.Load();
@@ -124,8 +124,8 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
     int pauses_checked = 0;
     fake.record = false;
     RunFor(30, [&] {
-        saver.TimerDisplay_Timer();
-        if (HasFailure() || saver.state() != gsNextGamePause) {
+        saver.OnClockTick();
+        if (HasFailure() || saver.state() != GameState::kNextGamePause) {
             return;
         }
         ++pauses_checked;
@@ -196,8 +196,8 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
     RunFor(400, [&] {
         const platform::FakeGameWindow& window = *fake.game_window();
         if (paid_frame < 0) {
-            saver.TimerDisplay_Timer();
-            if (saver.state() == gsPayPrize) {  // the prize is paid in the next frame
+            saver.OnClockTick();
+            if (saver.state() == GameState::kPayPrize) {  // the prize is paid in the next frame
                 matches = saver.rules().Matches();
                 right_before = ScreenArea(window, right_path[0], y, right_path[1], y + h);
                 left_before = ScreenArea(window, left_path[0], y, left_path[1], y + h);
@@ -206,7 +206,7 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
             return;
         }
         if (HasFailure()) {
-            saver.Form_KeyDown();
+            saver.OnKeyDown();
             return;
         }
         if (ended || saver.frames() < paid_frame) {
@@ -226,7 +226,7 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
             ended = true;
             EXPECT_EQ(ScreenArea(window, right_path[0], y, right_path[1], y + h), right_before);
             EXPECT_EQ(ScreenArea(window, left_path[0], y, left_path[1], y + h), left_before);
-            saver.Form_KeyDown();
+            saver.OnKeyDown();
         }
     });
     ASSERT_GT(matches, 0) << "no prize was paid";
@@ -243,7 +243,7 @@ TEST_F(GameTest, TheBannersWaitForTheFirstGameThenLeaveOnePixelAFrame) {
         }
         const gfx::Sprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
         const gfx::Sprite& odds = saver.scene().Sprite(game::Part::kBanner, 2);
-        if (!moving && saver.state() == gsIntro) {
+        if (!moving && saver.state() == GameState::kIntro) {
             ASSERT_EQ(logo.X(), 0);
             ASSERT_EQ(odds.X(), sw - w);
             ASSERT_TRUE(logo.Active());
@@ -289,7 +289,7 @@ TEST_F(GameTest, ASpriteThatStandsStillIsNotSentToTheScreenAgain) {
             sent = sent || (r.left < place.right && place.left < r.right && r.top < place.bottom &&
                             place.top < r.bottom);
         }
-        if (saver.state() == gsIntro) {
+        if (saver.state() == GameState::kIntro) {
             still_sends += ++intro_frames > 2 && sent ? 1 : 0;
         } else {
             moving_sends += sent ? 1 : 0;
@@ -307,7 +307,7 @@ TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) 
     program.WriteSettings("2", "59", {"0", "0", "0", "0", "0", "0"});
     const int32_t mx = 182, my = 74;
     const platform::FakeGameWindow* window = nullptr;
-    GameState previous = gsIntro;
+    GameState previous = GameState::kIntro;
     int64_t over_frames = 0;
     std::string lucky_before_end;
     RunFor(200, [&] {
@@ -315,9 +315,9 @@ TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) 
             return;
         }
         window = fake.game_window();
-        if (saver.state() == gsGameOver) {
+        if (saver.state() == GameState::kGameOver) {
             if (over_frames++ == 0) {
-                EXPECT_EQ(previous, gsNewGame);
+                EXPECT_EQ(previous, GameState::kNewGame);
                 EXPECT_EQ(saver.rules().Games(), 3);
                 EXPECT_EQ(saver.rules().Money(), 0);
                 lucky_before_end = saver.rules().Lucky()[0] + saver.rules().Lucky()[5];
@@ -333,7 +333,7 @@ TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) 
         }
         previous = saver.state();
         if (over_frames > 1000) {
-            saver.Form_KeyDown();
+            saver.OnKeyDown();
         }
     });
     EXPECT_GT(over_frames, 1000);

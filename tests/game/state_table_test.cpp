@@ -14,21 +14,23 @@ using namespace game;
 
 // Where each state may go, and how many timer ticks the states with a pause wait.
 const std::map<GameState, std::set<GameState>> kAllowed = {
-    {gsIntro, {gsNewGame}},
-    {gsNextGamePause, {gsNewGame}},
-    {gsNewGame, {gsWaitPick, gsGameOver}},
-    {gsWaitPick, {gsPickBall}},
-    {gsPickBall, {gsWaitPick, gsMarkMatches, gsRankLucky}},
-    {gsMarkMatches, {gsPayPrize}},
-    {gsPayPrize, {gsRankLucky}},
-    {gsRankLucky, {gsShowResult}},
-    {gsShowResult, {gsReturnBalls}},
-    {gsReturnBalls, {gsClearTray}},
-    {gsClearTray, {gsNextGamePause}},
-    {gsGameOver, {}},
+    {GameState::kIntro, {GameState::kNewGame}},
+    {GameState::kNextGamePause, {GameState::kNewGame}},
+    {GameState::kNewGame, {GameState::kWaitPick, GameState::kGameOver}},
+    {GameState::kWaitPick, {GameState::kPickBall}},
+    {GameState::kPickBall, {GameState::kWaitPick, GameState::kMarkMatches, GameState::kRankLucky}},
+    {GameState::kMarkMatches, {GameState::kPayPrize}},
+    {GameState::kPayPrize, {GameState::kRankLucky}},
+    {GameState::kRankLucky, {GameState::kShowResult}},
+    {GameState::kShowResult, {GameState::kReturnBalls}},
+    {GameState::kReturnBalls, {GameState::kClearTray}},
+    {GameState::kClearTray, {GameState::kNextGamePause}},
+    {GameState::kGameOver, {}},
 };
-const std::map<GameState, int> kPauseTicks = {
-    {gsIntro, 15}, {gsNextGamePause, 7}, {gsWaitPick, 4}, {gsShowResult, 7}};
+const std::map<GameState, int> kPauseTicks = {{GameState::kIntro, 15},
+                                              {GameState::kNextGamePause, 7},
+                                              {GameState::kWaitPick, 4},
+                                              {GameState::kShowResult, 7}};
 
 // The rules of one seeded run, started: a pot of 1 to 40, 6 to 59 balls and six numbers
 // chosen among them, so that most runs end in game over within the frames.
@@ -58,15 +60,16 @@ class MoveChecker {
         }
         ++moves;
         ASSERT_TRUE(kAllowed.at(from).count(to)) << from << " -> " << to;
-        if (from == gsNewGame) {
+        if (from == GameState::kNewGame) {
             balls_ = 0;
         }
-        balls_ += from == gsPickBall ? 1 : 0;
-        if (to == gsMarkMatches || (to == gsRankLucky && from == gsPickBall)) {
+        balls_ += from == GameState::kPickBall ? 1 : 0;
+        if (to == GameState::kMarkMatches ||
+            (to == GameState::kRankLucky && from == GameState::kPickBall)) {
             ASSERT_EQ(balls_, 6);
-            ASSERT_EQ(to == gsMarkMatches, rules.Matches() > 0);
+            ASSERT_EQ(to == GameState::kMarkMatches, rules.Matches() > 0);
         }
-        if (to == gsNextGamePause) {
+        if (to == GameState::kNextGamePause) {
             ASSERT_EQ(rules.Drawn().size(), 1u) << "the tray is empty between games";
         }
     }
@@ -98,7 +101,7 @@ TEST(StateTable, EveryMoveOfManyRunsIsAllowedAndEveryPauseLastsItsTicks) {
                 ASSERT_EQ(ran, ticks_in_state >= pause->second) << from;
             } else {
                 ASSERT_TRUE(ran) << from;
-                ASSERT_EQ(rules.State() == from, from == gsGameOver) << from;
+                ASSERT_EQ(rules.State() == from, from == GameState::kGameOver) << from;
             }
             checker.Check(rules, from);
             if (rules.State() != from) {
@@ -119,7 +122,7 @@ TEST(StateTable, TheSimulatorsStepsMoveByTheSameTable) {
         for (int step = 0; step < 2000 && !::testing::Test::HasFailure(); ++step) {
             const GameState from = rules.State();
             rules.StepWithoutPauses();
-            ASSERT_EQ(rules.State() == from, from == gsGameOver) << from;
+            ASSERT_EQ(rules.State() == from, from == GameState::kGameOver) << from;
             checker.Check(rules, from);
         }
     }

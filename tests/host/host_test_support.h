@@ -30,7 +30,7 @@ class StillPreview : public host::PreviewForm {
         picture_.height = 119;
         picture_.pixels.assign(151 * 119, 0x123456);
     }
-    const platform::Image& Picture1() const override { return picture_; }
+    const platform::Image& Picture() const override { return picture_; }
 
   private:
     platform::Image picture_;

@@ -10,7 +10,7 @@
 namespace {
 
 struct Recorder {
-    Recorder() { logic.Form_Load(); }
+    Recorder() { logic.OnLoad(); }
     void Fill(const std::vector<std::string>& friends, const std::string& own,
               const std::string& first) {
         for (int i = 0; i < mailer::kFriendRows; ++i) {
@@ -88,7 +88,7 @@ TEST(EmailLogic, ChecksInOrderAndShowsOnlyTheFirstFailure) {
     for (const Case& c : cases) {
         Recorder r;
         r.Fill(c.friends, c.own, c.first);
-        const bool submitted = r.logic.CommandSubmit_Click();
+        const bool submitted = r.logic.Submit();
         if (c.message == nullptr) {
             EXPECT_TRUE(submitted) << c.what;
             EXPECT_TRUE(r.messages.empty()) << c.what;
@@ -104,9 +104,9 @@ TEST(EmailLogic, ChecksInOrderAndShowsOnlyTheFirstFailure) {
 TEST(EmailLogic, AFailedCheckCanBeCorrectedAndSubmittedAgain) {
     Recorder r;
     r.Fill({"wrong"}, "me@x.y", "Ann");
-    EXPECT_FALSE(r.logic.CommandSubmit_Click());
+    EXPECT_FALSE(r.logic.Submit());
     r.logic.SetFriend(0, "a@b.c");
-    EXPECT_TRUE(r.logic.CommandSubmit_Click());
+    EXPECT_TRUE(r.logic.Submit());
     EXPECT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.opened.size(), 1u);
 }
@@ -153,7 +153,7 @@ TEST(EmailLogic, TheAddressCarriesFiveFriendItemsAndTheTrimmedValues) {
     for (const Case& c : cases) {
         Recorder r;
         r.Fill(c.friends, c.own, c.first);
-        ASSERT_TRUE(r.logic.CommandSubmit_Click()) << c.what;
+        ASSERT_TRUE(r.logic.Submit()) << c.what;
         ASSERT_EQ(r.opened.size(), 1u) << c.what;
         EXPECT_EQ(r.opened[0], c.address) << c.what;
         EXPECT_EQ(r.logic.SubmissionAddress(), c.address) << c.what;
@@ -163,7 +163,7 @@ TEST(EmailLogic, TheAddressCarriesFiveFriendItemsAndTheTrimmedValues) {
 TEST(EmailLogic, ASubmissionTrimsTheOwnAddressAndTheFirstName) {
     Recorder r;
     r.Fill({"  a@b.c  "}, "  me@x.y ", "  Mary Ann  ");
-    ASSERT_TRUE(r.logic.CommandSubmit_Click());
+    ASSERT_TRUE(r.logic.Submit());
     EXPECT_EQ(r.logic.YourEmail(), "me@x.y");
     EXPECT_EQ(r.logic.FirstName(), "Mary Ann");
 }
@@ -171,9 +171,9 @@ TEST(EmailLogic, ASubmissionTrimsTheOwnAddressAndTheFirstName) {
 TEST(EmailLogic, ASecondSubmitAfterSuccessDoesNothing) {
     Recorder r;
     r.Fill({"a@b.c"}, "me@x.y", "Ann");
-    EXPECT_TRUE(r.logic.CommandSubmit_Click());
+    EXPECT_TRUE(r.logic.Submit());
     r.Fill({""}, "", "");
-    EXPECT_FALSE(r.logic.CommandSubmit_Click());
+    EXPECT_FALSE(r.logic.Submit());
     EXPECT_EQ(r.opened.size(), 1u);
     EXPECT_TRUE(r.messages.empty());
 }

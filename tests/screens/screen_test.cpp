@@ -91,7 +91,7 @@ Screens Play(int scale) {
         if (screens.first.isNull()) {
             screens.first = Screen(*fake.game_window());
         }
-        if (screens.full_tray.isNull() && saver.state() == game::gsShowResult) {
+        if (screens.full_tray.isNull() && saver.state() == game::GameState::kShowResult) {
             screens.full_tray = Screen(*fake.game_window());
             fake.EndProcess();
         }

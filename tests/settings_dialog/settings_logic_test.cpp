@@ -24,7 +24,7 @@ class SettingsLogicTest : public testing_support::SettingsFileTest {
   protected:
     SettingsLogic& Load() {
         logic = std::make_unique<SettingsLogic>();
-        logic->Form_Load();
+        logic->OnLoad();
         return *logic;
     }
 
@@ -68,7 +68,7 @@ class SettingsLogicTest : public testing_support::SettingsFileTest {
     std::vector<std::string> WritesOfAClose() {
         Tick({1, 2, 3, 4, 5, 6});
         fake.ClearCalls();
-        EXPECT_TRUE(logic->CmdClose_Click());
+        EXPECT_TRUE(logic->Close());
         return Writes();
     }
 
@@ -110,8 +110,8 @@ TEST_F(SettingsLogicTest, TheListHoldsTheHighestBallsFrom59DownTo50) {
         entries.push_back(l.HighestBallAt(position));
     }
     EXPECT_EQ(entries, (std::vector<int>{59, 58, 57, 56, 55, 54, 53, 52, 51, 50}));
-    EXPECT_THROW(l.ComboMax_Click(-1), vb::RuntimeError);
-    EXPECT_THROW(l.ComboMax_Click(kListEntries), vb::RuntimeError);
+    EXPECT_THROW(l.ChooseMax(-1), vb::RuntimeError);
+    EXPECT_THROW(l.ChooseMax(kListEntries), vb::RuntimeError);
     EXPECT_THROW(l.SetBallTicked(kBallBoxes, true), vb::RuntimeError);
 }
 
@@ -122,7 +122,7 @@ TEST_F(SettingsLogicTest, AStoredHighestBallOf55HidesAndUnticksTheBallsAbove) {
     EXPECT_EQ(ShownBalls(), 55);
     EXPECT_EQ(Ticked(), (std::vector<int>{3, 10, 20}));
     // Choosing 59 again shows them, unticked.
-    l.ComboMax_Click(PositionOf(59));
+    l.ChooseMax(PositionOf(59));
     EXPECT_EQ(ShownBalls(), 59);
     EXPECT_EQ(Ticked(), (std::vector<int>{3, 10, 20}));
 }
@@ -136,7 +136,7 @@ TEST_F(SettingsLogicTest, ChoosingALowerHighestBallHidesAndUnticksTheBallsAboveA
     };
     for (const Case& c :
          {Case{57, {1, 20, 50, 51}}, Case{50, {1, 20, 50}}, Case{52, {1, 20, 50}}}) {
-        l.ComboMax_Click(PositionOf(c.highest));
+        l.ChooseMax(PositionOf(c.highest));
         EXPECT_EQ(HighestBall(), c.highest);
         EXPECT_EQ(ShownBalls(), c.highest);
         EXPECT_EQ(Ticked(), c.ticked) << c.highest;
@@ -173,7 +173,7 @@ TEST_F(SettingsLogicTest, ExtremeStoredNumbersTickNothingAndFallBack) {
     WriteSettings("59", "-2147483648", balls);
     auto& l = Load();
     EXPECT_TRUE(Ticked().empty());
-    l.CommandAddMoney_Click();
+    l.AddMoney();
     EXPECT_EQ(l.PotText(), "-2147478648");
 }
 
@@ -225,7 +225,7 @@ TEST_F(SettingsLogicTest, ThePotButtons) {
         fake.ClearCalls();
         auto& l = Load();
         for (int i = 0; i < c.presses; ++i) {
-            l.CommandAddMoney_Click();
+            l.AddMoney();
         }
         EXPECT_EQ(l.PotText(), c.pot) << c.stored << " x" << c.presses;
         EXPECT_EQ(Messages(), c.limit_message ? std::vector<std::string>{kPotLimitMessage}
@@ -236,7 +236,7 @@ TEST_F(SettingsLogicTest, ThePotButtons) {
     for (const char* stored : {"123", "250000", "abc"}) {
         WriteSettings("59", stored);
         auto& l = Load();
-        l.Command1_Click();
+        l.StartPotAnew();
         EXPECT_EQ(l.PotText(), "10000") << stored;
     }
 }
@@ -251,7 +251,7 @@ TEST_F(SettingsLogicTest, CloseNeedsExactlySixBalls) {
         fake.ResetEnding();
         auto& l = Load();
         Tick(balls);
-        EXPECT_FALSE(l.CmdClose_Click());
+        EXPECT_FALSE(l.Close());
         EXPECT_EQ(Messages(), std::vector<std::string>{kSixBallsMessage});
         EXPECT_TRUE(Writes().empty());
         EXPECT_EQ(ReadWholeFile(IniPath()), before);
@@ -264,12 +264,12 @@ TEST_F(SettingsLogicTest, CloseWithSixBallsWritesEverythingInOrder) {
     WriteSettings("59", "5000");
     auto& l = Load();
     Tick({58, 3, 17, 44, 9, 30});
-    l.ComboMax_Click(PositionOf(58));
-    l.CommandAddMoney_Click();
+    l.ChooseMax(PositionOf(58));
+    l.AddMoney();
     l.SetSoundPick(false);
     l.SetSoundWin(true);
     fake.ClearCalls();
-    EXPECT_TRUE(l.CmdClose_Click());
+    EXPECT_TRUE(l.Close());
     EXPECT_EQ(Writes(), (std::vector<std::string>{
                             "WritePrivateProfileString(balls, one, 3)",
                             "WritePrivateProfileString(balls, two, 9)",
@@ -289,7 +289,7 @@ TEST_F(SettingsLogicTest, CloseWithSixBallsWritesEverythingInOrder) {
     EXPECT_EQ(value, "58");
     host::ReadSetting("lucky", "games", value, IniPath());
     EXPECT_EQ(value, "1234") << "other values stay";
-    l.Form_Unload();
+    l.OnUnload();
     EXPECT_TRUE(fake.ProcessEnding());
 }
 
@@ -313,7 +313,7 @@ TEST_F(SettingsLogicTest, ASaveThatFailsIsToldWithItsReasonAndKeepsTheChoice) {
         }
         fake.ClearCalls();
         fake.ResetEnding();
-        EXPECT_FALSE(l.CmdClose_Click()) << c.what;
+        EXPECT_FALSE(l.Close()) << c.what;
         const std::string reason = path + ": " + std::strerror(c.error);
         EXPECT_EQ(Messages(),
                   std::vector<std::string>{"MessageBox(The settings could not be saved: " + reason +
@@ -333,8 +333,8 @@ TEST_F(SettingsLogicTest, ASaveThatFailsIsToldWithItsReasonAndKeepsTheChoice) {
 TEST_F(SettingsLogicTest, TheLinksOpenTheMakersPages) {
     auto& l = Load();
     fake.ClearCalls();
-    l.CmdWebsite_Click();
-    l.CmdFriend_Click();
+    l.OpenWebsite();
+    l.RecommendToFriend();
     EXPECT_EQ(fake.calls(),
               (std::vector<std::string>{
                   "ShellExecute(http://www.vexosoftware.example)",
