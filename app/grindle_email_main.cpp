@@ -2,12 +2,12 @@
 // command line and ends when its window closes.
 #include <QApplication>
 
-#include "mailer/frm_email.h"
+#include "mailer/qt_email_form.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("GrindleEmail");
-    mailer::FrmEmail form;
+    mailer::EmailForm form;
     form.show();
     return QApplication::exec();
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frm_saver.h"
+#include "game/game.h"
 #include "host/command_line.h"
 #include "host/screen_saver.h"
 #include "platform/foreign_game_window.h"
@@ -19,7 +19,7 @@
 // Xlib last: its macros clash with Qt's names.
 #include "platform/x11_shm_surface.h"
 #include "platform/xscreensaver_config.h"
-#include "settings_dialog/frm_settings.h"
+#include "settings_dialog/qt_settings_dialog.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class PreviewPicture : public host::PreviewForm {
 class SettingsOnDemand : public host::Form {
   public:
     void Load() override {
-        dialog_ = std::make_unique<settings_dialog::frmSettings>();
+        dialog_ = std::make_unique<settings_dialog::SettingsDialog>();
         dialog_->Load();
     }
     void Show() override {
@@ -64,7 +64,7 @@ class SettingsOnDemand : public host::Form {
     }
 
   private:
-    std::unique_ptr<settings_dialog::frmSettings> dialog_;
+    std::unique_ptr<settings_dialog::SettingsDialog> dialog_;
 };
 
 }  // namespace
@@ -104,14 +104,14 @@ int main(int argc, char** argv) {
         desktop.UseForeignWindow(window);
     }
 
-    game::frmSaver saver(
+    game::Game saver(
         game::Randomizer::FromClock([&desktop] { return desktop.SecondsSinceMidnight(); }));
     SettingsOnDemand settings;
     PreviewPicture preview;
     host::Forms forms;
-    forms.frmSaver = &saver;
-    forms.frmSettings = &settings;
-    forms.frmPreview = &preview;
+    forms.game = &saver;
+    forms.settings = &settings;
+    forms.preview = &preview;
 
     std::unique_ptr<platform::QuitSignals> quit_signals;
     if (ends_on_signals) {

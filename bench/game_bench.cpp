@@ -13,7 +13,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/sprite_cycle.h"
-#include "game/frm_saver.h"
+#include "game/game.h"
 #include "host/screen_saver.h"
 #include "platform/fake_platform.h"
 
@@ -35,7 +35,7 @@ FrameTimes MeasureGameFrames(int64_t frames, bool idle_between_frames) {
     fake.record = false;
     fake.SetScreenSize(1920, 1080);
     platform::ScopedPlatform installed(fake);
-    game::frmSaver saver(game::Randomizer::Seeded(1));
+    game::Game saver(game::Randomizer::Seeded(1));
     host::g_Forms = host::Forms{&saver, nullptr, nullptr};
     host::g_HasSound = false;
 

@@ -2,7 +2,7 @@
 // step of the game and shows what it changed, moves the drum's balls, stores, draws and stages
 // the scene, and waits until 11 ms have passed since the frame began.
 #include "game/display_routines.h"
-#include "game/frm_saver.h"
+#include "game/game.h"
 #include "game/motion.h"
 #include "game/scene_layout.h"
 #include "host/screen_saver.h"
@@ -27,21 +27,21 @@ void ShowSign(gfx::Sprite& sign, int32_t cell) {
 
 }  // namespace
 
-std::string frmSaver::SoundFile(const char* name) {
+std::string Game::SoundFile(const char* name) {
     return host::DataFolder() + name + ".wav";
 }
 
-void frmSaver::PlaySoundFile(const char* name, uint32_t flags) {
+void Game::PlaySoundFile(const char* name, uint32_t flags) {
     platform::Current().PlaySound(SoundFile(name), flags);
 }
 
-FrameView frmSaver::Frame() const {
+FrameView Game::Frame() const {
     return FrameView{m_Rules.Drawn(), m_Rules.Games(),
                      m_Rules.Money(), m_Rules.State() == GameState::kClearTray,
                      m_BannersMoving, m_ScreenWidth};
 }
 
-void frmSaver::GameLoop() {
+void Game::GameLoop() {
     platform::Platform& system = platform::Current();
     try {
         // Start: the opening pause, or game over at once with an empty pot.
@@ -96,7 +96,7 @@ void frmSaver::GameLoop() {
     }
 }
 
-void frmSaver::RunStateStep() {
+void Game::RunStateStep() {
     const GameState before = m_Rules.State();
     if (!m_Rules.Step()) {
         return;

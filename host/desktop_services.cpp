@@ -10,7 +10,7 @@ void SetTopMost(bool top_most) {
     if (!PasswordMode()) {
         return;
     }
-    const int64_t window = g_Forms.frmSaver != nullptr ? g_Forms.frmSaver->hWnd() : 0;
+    const int64_t window = g_Forms.game != nullptr ? g_Forms.game->WindowHandle() : 0;
     platform::Current().SetWindowPos(window,
                                      top_most ? platform::HWND_TOPMOST : platform::HWND_NOTOPMOST,
                                      0, 0, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOMOVE);

@@ -16,19 +16,19 @@ void EndSaver() {
     platform::Platform& system = platform::Current();
     ShowMouse(true);
     if (PasswordMode()) {
-        const int64_t window = g_Forms.frmSaver != nullptr ? g_Forms.frmSaver->hWnd() : 0;
+        const int64_t window = g_Forms.game != nullptr ? g_Forms.game->WindowHandle() : 0;
         if ((system.VerifyScreenSavePwd(window) & 0xFFFF) == 0) {
             ShowMouse(false);
-            if (g_Forms.frmSaver != nullptr) {
-                g_Forms.frmSaver->Show();
+            if (g_Forms.game != nullptr) {
+                g_Forms.game->Show();
             }
             return;  // the run goes on
         }
         EnableSystemKeys(true);
         SetTopMost(false);
     }
-    if (g_Forms.frmSaver != nullptr) {
-        g_Forms.frmSaver->Unload();
+    if (g_Forms.game != nullptr) {
+        g_Forms.game->Unload();
     }
     HideTaskBar(false);
     StopSound(false);

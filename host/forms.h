@@ -16,7 +16,7 @@ class Form {
     virtual void Show() {}
     virtual void Unload() {}
     // The form's window handle, 0 while it has none.
-    virtual int64_t hWnd() const { return 0; }
+    virtual int64_t WindowHandle() const { return 0; }
 };
 
 // The preview form: never shown, it only holds the still picture.
@@ -28,9 +28,9 @@ class PreviewForm : public Form {
 
 // The three forms Main creates first; each may be missing in a process that never loads it.
 struct Forms {
-    Form* frmSaver = nullptr;
-    Form* frmSettings = nullptr;
-    PreviewForm* frmPreview = nullptr;
+    Form* game = nullptr;
+    Form* settings = nullptr;
+    PreviewForm* preview = nullptr;
 };
 
 }  // namespace host

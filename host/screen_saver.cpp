@@ -56,9 +56,9 @@ void DispatchCommandLine(const std::string& normalised) {
     const std::string mode = normalised.substr(0, 2);
     platform::Platform& system = platform::Current();
     if (mode == "/C") {
-        if (g_Forms.frmSettings != nullptr) {
-            g_Forms.frmSettings->Load();
-            g_Forms.frmSettings->Show();
+        if (g_Forms.settings != nullptr) {
+            g_Forms.settings->Load();
+            g_Forms.settings->Show();
         } else {
             system.EndProcess();
         }
@@ -81,7 +81,7 @@ void DispatchCommandLine(const std::string& normalised) {
 void RunSaver() {
     g_HasSound = HasSoundDevice();
     ShowMouse(false);
-    if (g_Forms.frmSaver == nullptr) {
+    if (g_Forms.game == nullptr) {
         platform::Current().EndProcess();
         return;
     }
@@ -93,23 +93,23 @@ void RunSaver() {
         ShowErrorAndEnd(problem);
         return;
     }
-    g_Forms.frmSaver->Load();
+    g_Forms.game->Load();
     if (!ProcessEnding()) {
-        g_Forms.frmSaver->Show();
+        g_Forms.game->Show();
     }
 }
 
 void DrawPreview() {
     platform::Platform& system = platform::Current();
-    if (g_Forms.frmPreview != nullptr) {
-        g_Forms.frmPreview->Load();
+    if (g_Forms.preview != nullptr) {
+        g_Forms.preview->Load();
     }
     YieldToEvents(200);
     const std::string rest = g_RawCommandLine.size() > 3 ? g_RawCommandLine.substr(3) : "";
     const int32_t window = HandleFrom(rest);
     // Handle 0 names no window: there is nothing to draw into.
-    if (window != 0 && g_Forms.frmPreview != nullptr) {
-        system.CopyPictureToWindow(window, g_Forms.frmPreview->Picture(), 160, 120);
+    if (window != 0 && g_Forms.preview != nullptr) {
+        system.CopyPictureToWindow(window, g_Forms.preview->Picture(), 160, 120);
     }
     YieldToEvents(200);
     system.EndProcess();

@@ -79,7 +79,7 @@ Win32SettingsView::~Win32SettingsView() {
     }
 }
 
-int64_t Win32SettingsView::hWnd() const {
+int64_t Win32SettingsView::WindowHandle() const {
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(window_));
 }
 

@@ -23,7 +23,7 @@ class Win32SettingsView : public host::Form {
     void Load() override;
     void Show() override;
     void Unload() override;
-    int64_t hWnd() const override;
+    int64_t WindowHandle() const override;
 
     // The window procedure's way in (one procedure for the form and its controls' messages).
     long long Message(void* window, unsigned message, unsigned long long wparam, long long lparam);

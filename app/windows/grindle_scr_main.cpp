@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/frm_saver.h"
+#include "game/game.h"
 #include "host/screen_saver.h"
 #include "platform/windows/windows_platform.h"
 #include "settings_dialog/win32_settings_view.h"
@@ -29,14 +29,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
     platform::WindowsPlatform desktop;
     platform::ScopedPlatform installed(desktop);
 
-    game::frmSaver saver(
+    game::Game saver(
         game::Randomizer::FromClock([&desktop] { return desktop.SecondsSinceMidnight(); }));
     PreviewPicture preview;
     settings_dialog::Win32SettingsView settings;
     host::Forms forms;
-    forms.frmSaver = &saver;
-    forms.frmSettings = &settings;
-    forms.frmPreview = &preview;
+    forms.game = &saver;
+    forms.settings = &settings;
+    forms.preview = &preview;
 
     host::Main(command_line != nullptr ? command_line : "", forms);
     if (!desktop.ProcessEnding()) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frm_saver.h"
+#include "game/game.h"
 #include "host/screen_saver.h"
 #include "host/settings_file.h"
 #include "platform/bmp_file.h"
@@ -164,7 +164,7 @@ class GameTest : public ::testing::Test {
     GameFolder program;
     platform::FakePlatform fake{program.folder.path()};
     platform::ScopedPlatform installed{fake};
-    game::frmSaver saver{game::Randomizer::Seeded(20261212)};
+    game::Game saver{game::Randomizer::Seeded(20261212)};
 };
 
 }  // namespace game_test

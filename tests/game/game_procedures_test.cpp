@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/display_routines.h"
-#include "game/frm_saver.h"
+#include "game/game.h"
 #include "game/motion.h"
 #include "game/scene.h"
 #include "game/scene_layout.h"
@@ -303,8 +303,8 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
          true},
     };
     for (const Case& c : cases) {
-        game::frmSaver form{game::Randomizer::Seeded(2)};
-        host::g_Forms.frmSaver = &form;
+        game::Game form{game::Randomizer::Seeded(2)};
+        host::g_Forms.game = &form;
         fake.ResetEnding();
         for (const Move& m : c.moves) {
             fake.SetClock(1000 + m.at);
@@ -317,8 +317,8 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
 TEST_F(GameTest, EachFormCountsItsOwnMoves) {
     // Four counted moves on one form, then one on the next: the second has counted one move,
     // not five.
-    game::frmSaver first{game::Randomizer::Seeded(2)};
-    host::g_Forms.frmSaver = &first;
+    game::Game first{game::Randomizer::Seeded(2)};
+    host::g_Forms.game = &first;
     const float first_moves[][3] = {
         {0, 150, 150}, {0, 300, 300}, {0.5, 450, 450}, {1.0, 600, 600}, {1.5, 750, 750}};
     for (const auto& m : first_moves) {
@@ -326,8 +326,8 @@ TEST_F(GameTest, EachFormCountsItsOwnMoves) {
         first.OnMouseMove(m[1], m[2]);
     }
     ASSERT_FALSE(fake.ProcessEnding());
-    game::frmSaver second{game::Randomizer::Seeded(3)};
-    host::g_Forms.frmSaver = &second;
+    game::Game second{game::Randomizer::Seeded(3)};
+    host::g_Forms.game = &second;
     fake.SetClock(1001.6);
     second.OnMouseMove(150, 150);
     fake.SetClock(1001.7);
@@ -340,8 +340,8 @@ TEST_F(GameTest, TheTimerWrapsItsCountersAboveTenThousand) {
     // pause at once; 10,000 more take its counter above 10,000, back to 1, and the pause
     // starts over.
     for (int extra : {9999, 10000}) {
-        game::frmSaver form{game::Randomizer::Seeded(3)};
-        host::g_Forms.frmSaver = &form;
+        game::Game form{game::Randomizer::Seeded(3)};
+        host::g_Forms.game = &form;
         fake.ResetEnding();
         fake.SetTick(0);
         int32_t intro_end = -1;

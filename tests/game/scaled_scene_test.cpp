@@ -35,7 +35,7 @@ ScaledRun Play(int32_t width, int32_t height, const std::string& display, bool s
     fake.other_screens = other_screens;
     fake.SetScreenSize(width, height);
     platform::ScopedPlatform installed(fake);
-    game::frmSaver saver{game::Randomizer::Seeded(20261213)};
+    game::Game saver{game::Randomizer::Seeded(20261213)};
     host::g_Forms = host::Forms{&saver, nullptr, nullptr};
     host::g_PlatformId = 2;
     host::g_UsePassword = 0;

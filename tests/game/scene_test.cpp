@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "game/frm_saver.h"
+#include "game/game.h"
 #include "game/scene_layout.h"
 #include "tests/game/game_fixture.h"
 
@@ -74,8 +74,8 @@ TEST_F(GameTest, AfterEveryFrameTheScreenShowsTheBackBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         program.WriteSettings(c.money, c.max, c.chosen);
-        game::frmSaver form{game::Randomizer::Seeded(11)};
-        host::g_Forms.frmSaver = &form;
+        game::Game form{game::Randomizer::Seeded(11)};
+        host::g_Forms.game = &form;
         fake.ResetEnding();
         fake.record = false;
         int64_t last = -1, game_over_frames = 0;
@@ -161,8 +161,8 @@ TEST_F(GameTest, TheMachineIsCentredWithHalvesRoundedToEven) {
                    {1027, 771, 184, 76},  // 183.5 and 75.5 round up to even
                    {1100, 800, 220, 90}}) {
         fake.SetScreenSize(c.width, c.height);
-        game::frmSaver form{game::Randomizer::Seeded(5)};
-        host::g_Forms.frmSaver = &form;
+        game::Game form{game::Randomizer::Seeded(5)};
+        host::g_Forms.game = &form;
         fake.ResetEnding();
         fake.on_events = [&] { fake.EndProcess(); };
         form.Load();

@@ -17,7 +17,7 @@ class DesktopServicesTest : public ::testing::Test {
     }
     platform::FakePlatform fake;
     platform::ScopedPlatform installed{fake};
-    RecordingForm saver{fake, "frmSaver", 77};
+    RecordingForm saver{fake, "Game", 77};
 };
 
 TEST_F(DesktopServicesTest, OutsidePasswordModeOnlyTheTaskBarIsTouched) {

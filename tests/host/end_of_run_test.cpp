@@ -40,7 +40,7 @@ class EndOfRunTest : public ::testing::Test {
     testing_support::TempFolder folder;
     platform::FakePlatform fake{folder.path()};
     platform::ScopedPlatform installed{fake};
-    RecordingForm saver{fake, "frmSaver", 77};
+    RecordingForm saver{fake, "Game", 77};
 };
 
 std::vector<std::string> Cursor(const char* which, int times) {
@@ -57,7 +57,7 @@ TEST_F(EndOfRunTest, OutsidePasswordModeTheDesktopIsGivenBackAndTheProcessEnds) 
     fake.cursor_counter = -6;
     host::EndSaver();
     EXPECT_EQ(fake.calls(),
-              Then(Cursor("True", 12), {"frmSaver.Unload", "FindWindow(Shell_traywnd, )",
+              Then(Cursor("True", 12), {"Game.Unload", "FindWindow(Shell_traywnd, )",
                                         "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_SHOWWINDOW)",
                                         "PlaySound(, 0)", "EndProcess()"}));
 }
@@ -72,9 +72,9 @@ TEST_F(EndOfRunTest, AnAcceptedPasswordGivesTheKeysAndWindowOrderBack) {
         fake.calls(),
         Then(Cursor("True", 12),
              {"VerifyScreenSavePwd(77)", "SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 0)",
-              "SetWindowPos(77, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
-              "frmSaver.Unload", "FindWindow(Shell_traywnd, )",
-              "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_SHOWWINDOW)", "PlaySound(, 0)", "EndProcess()"}));
+              "SetWindowPos(77, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)", "Game.Unload",
+              "FindWindow(Shell_traywnd, )", "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_SHOWWINDOW)",
+              "PlaySound(, 0)", "EndProcess()"}));
 }
 
 TEST_F(EndOfRunTest, ARefusedPasswordLetsTheRunGoOn) {
@@ -84,7 +84,7 @@ TEST_F(EndOfRunTest, ARefusedPasswordLetsTheRunGoOn) {
     fake.password_answer = 0x10000;  // low 16 bits 0: refused
     host::EndSaver();
     EXPECT_EQ(fake.calls(), Then(Then(Cursor("True", 12), {"VerifyScreenSavePwd(77)"}),
-                                 Then(Cursor("False", 12), {"frmSaver.Show"})));
+                                 Then(Cursor("False", 12), {"Game.Show"})));
     EXPECT_FALSE(fake.ProcessEnding());
     EXPECT_EQ(fake.cursor_counter, -6);
 }
@@ -177,7 +177,7 @@ TEST_F(EndOfRunTest, TheErrorMessageComesBeforeTheEnd) {
     EXPECT_EQ(fake.calls()[12],
               "MessageBox(One or more files are missing, Grindle, MB_ICONEXCLAMATION)");
     EXPECT_EQ(fake.calls()[13], "ShowCursor(True)");  // EndSaver shows it once more
-    EXPECT_EQ(fake.calls()[14], "frmSaver.Unload");
+    EXPECT_EQ(fake.calls()[14], "Game.Unload");
     EXPECT_EQ(fake.calls().back(), "EndProcess()");
 }
 

@@ -15,7 +15,7 @@ class RecordingForm : public host::Form {
     void Load() override { fake_.Note(name_ + ".Load"); }
     void Show() override { fake_.Note(name_ + ".Show"); }
     void Unload() override { fake_.Note(name_ + ".Unload"); }
-    int64_t hWnd() const override { return window_; }
+    int64_t WindowHandle() const override { return window_; }
 
   private:
     platform::FakePlatform& fake_;

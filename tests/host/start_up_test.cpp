@@ -23,8 +23,8 @@ class StartUpTest : public ::testing::Test {
 
     platform::FakePlatform fake;
     platform::ScopedPlatform installed{fake};
-    RecordingForm saver{fake, "frmSaver", 77};
-    RecordingForm settings{fake, "frmSettings"};
+    RecordingForm saver{fake, "Game", 77};
+    RecordingForm settings{fake, "SettingsDialog"};
     StillPreview preview;
     host::Forms forms{&saver, &settings, &preview};
 };
@@ -56,9 +56,9 @@ TEST_F(StartUpTest, TheFirstTwoCharactersChooseTheMode) {
         fake.ClearCalls();
         fake.ResetEnding();
         std::vector<std::string> calls = CallsAfterStart(c.command_line);
-        EXPECT_EQ(Has(calls, "frmSaver.Load"), c.mode == kRun) << c.command_line;
+        EXPECT_EQ(Has(calls, "Game.Load"), c.mode == kRun) << c.command_line;
         EXPECT_EQ(Has(calls, "PreviousInstanceRunning()"), c.mode == kRun) << c.command_line;
-        EXPECT_EQ(Has(calls, "frmSettings.Load"), c.mode == kSettings) << c.command_line;
+        EXPECT_EQ(Has(calls, "SettingsDialog.Load"), c.mode == kSettings) << c.command_line;
         EXPECT_EQ(fake.ProcessEnding(), c.mode == kPreview || c.mode == kPassword)
             << c.command_line;
     }
@@ -71,8 +71,8 @@ TEST_F(StartUpTest, RunModeHidesTheCursorThenLoadsTheGame) {
     for (int i = 0; i < 6; ++i) {
         expected.push_back("ShowCursor(False)");
     }
-    expected.push_back("frmSaver.Load");
-    expected.push_back("frmSaver.Show");
+    expected.push_back("Game.Load");
+    expected.push_back("Game.Show");
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(host::g_HasSound);
     EXPECT_FALSE(host::g_SoundOn);
@@ -83,7 +83,7 @@ TEST_F(StartUpTest, ARunWhoseSettingsCannotBeKeptSaysSoInsteadOfPlaying) {
     std::vector<std::string> calls = CallsAfterStart("/s");
     EXPECT_TRUE(
         Has(calls, "MessageBox(" + fake.settings_problem + ", Grindle, MB_ICONEXCLAMATION)"));
-    EXPECT_FALSE(Has(calls, "frmSaver.Load"));
+    EXPECT_FALSE(Has(calls, "Game.Load"));
     EXPECT_EQ(calls.back(), "EndProcess()");
 }
 

@@ -39,7 +39,7 @@ TEST(FakePlatform, RecordsFlagsAndConstantsByName) {
 TEST(FakePlatform, FiltersTheRecordByTheStartOfACall) {
     FakePlatform fake;
     CallWithFlags(fake);
-    fake.Note("frmSaver.Load");
+    fake.Note("Game.Load");
     EXPECT_EQ(fake.CallsStartingWith("MessageBox("),
               (std::vector<std::string>{"MessageBox(Hello, Grindle, MB_OK)",
                                         "MessageBox(Careful, Grindle, MB_ICONEXCLAMATION)"}));
@@ -50,7 +50,7 @@ TEST(FakePlatform, FiltersTheRecordByTheStartOfACall) {
               (std::vector<std::string>{
                   "PlaySound(x.wav, SND_ASYNC|SND_NODEFAULT|SND_FILENAME)", "PlaySound(, 0)",
                   "PlaySound(y.wav, SND_NOSTOP|0x100)", "MessageBox(Hello, Grindle, MB_OK)",
-                  "MessageBox(Careful, Grindle, MB_ICONEXCLAMATION)", "frmSaver.Load"}));
+                  "MessageBox(Careful, Grindle, MB_ICONEXCLAMATION)", "Game.Load"}));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ Screens Play(int scale) {
     fake.record = false;
     fake.SetScreenSize(kWidth * scale, kHeight * scale);
     platform::ScopedPlatform installed(fake);
-    game::frmSaver saver{game::Randomizer::Seeded(7)};
+    game::Game saver{game::Randomizer::Seeded(7)};
     host::g_Forms = host::Forms{&saver, nullptr, nullptr};
     host::g_HasSound = false;
 

@@ -35,15 +35,15 @@ good_tree() {
     put "$tree" platform/x11_window.cpp '#include "platform/qt_platform.h"' '#include <X11/Xlib.h>'
     put "$tree" graphics/sprite.cpp '#include "platform/platform.h"' '#include "graphics/sprite.h"'
     put "$tree" host/screen_saver.cpp '  #  include "platform/platform.h"' '#include "lang/conversions.h"'
-    put "$tree" game/frm_saver.cpp '#include "host/screen_saver.h"' '#include "graphics/sprite.h"' \
-        '#include "frm_saver.h"'
+    put "$tree" game/game.cpp '#include "host/screen_saver.h"' '#include "graphics/sprite.h"' \
+        '#include "game.h"'
     put "$tree" settings_dialog/view.cpp '#include <QDialog>' '#include "platform/qt_platform.h"' \
         '#include "host/screen_saver.h"'
-    put "$tree" mailer/frm_email.cpp '#include "platform/qt_platform.h"'
-    put "$tree" app/grindle_main.cpp '#include "game/frm_saver.h"' \
+    put "$tree" mailer/qt_email_form.cpp '#include "platform/qt_platform.h"'
+    put "$tree" app/grindle_main.cpp '#include "game/game.h"' \
         '#include "settings_dialog/view.h"' '#include "platform/qt_platform.h"' '#include <QApplication>'
-    put "$tree" tests/game/frm_saver_test.cpp '#include "app/anything.h"' '#include <QImage>'
-    put "$tree" assets/paint.cpp '#include "game/frm_saver.h"' '#include <QPainter>'
+    put "$tree" tests/game/game_test.cpp '#include "app/anything.h"' '#include <QImage>'
+    put "$tree" assets/paint.cpp '#include "game/game.h"' '#include <QPainter>'
 }
 
 good="$work/good"
@@ -55,7 +55,7 @@ fi
 
 # Each case: the file added, its include, and what the message must say.
 cases=(
-    'host/upwards.cpp|#include "game/frm_saver.h"|host/upwards.cpp:2: includes "game/frm_saver.h": game/ is above host/'
+    'host/upwards.cpp|#include "game/game.h"|host/upwards.cpp:2: includes "game/game.h": game/ is above host/'
     'lang/upwards.h|#include "platform/platform.h"|lang/upwards.h:2: includes "platform/platform.h": platform/ is above lang/'
     'platform/main.cpp|#include "settings_dialog/view.h"|platform/main.cpp:2: includes "settings_dialog/view.h": settings_dialog/ is above platform/'
     'game/beside.cpp|#include "settings_dialog/view.h"|game/beside.cpp:2: includes "settings_dialog/view.h": settings_dialog/ stands beside game/'

@@ -1,6 +1,6 @@
 // The game form on a virtual clock: whole runs of games, the set-up's failures, the end of a
 // run by input, and the statistics it leaves.
-#include "game/frm_saver.h"
+#include "game/game.h"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +164,8 @@ TEST_F(GameTest, BeforeAnyGameHasFinishedTheLuckyNumbersAreSavedEmpty) {
         std::string text = testing_support::ReadWholeFile(program.folder.File("vexolottery.ini")) +
                            "[lucky]\none=07\ntwo=12\nthree=19\nfour=28\nfive=34\nsix=45\ngames=9\n";
         testing_support::WriteWholeFile(program.folder.File("vexolottery.ini"), text);
-        game::frmSaver form{game::Randomizer::Seeded(4)};
-        host::g_Forms.frmSaver = &form;
+        game::Game form{game::Randomizer::Seeded(4)};
+        host::g_Forms.game = &form;
         fake.ResetEnding();
         fake.SetTick(0);
         fake.on_events = [&] {
@@ -280,7 +280,7 @@ TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {
         arrange(program, program.folder.File("vexosoftware/lottery/"));
         platform::FakePlatform fake(program.folder.path());
         platform::ScopedPlatform installed(fake);
-        game::frmSaver form{game::Randomizer::Seeded(1)};
+        game::Game form{game::Randomizer::Seeded(1)};
         host::g_Forms = host::Forms{&form, nullptr, nullptr};
         form.Load();
         EXPECT_TRUE(fake.ProcessEnding()) << what;

@@ -1,6 +1,6 @@
 // The recommendation form's view: its controls at their places, the typed values forwarded to
 // the logic, and the form closed once the logic has submitted.
-#include "mailer/frm_email.h"
+#include "mailer/qt_email_form.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -22,7 +22,7 @@ using platform::Px;
 using platform::SmallFont;
 using platform::Twips;
 
-FrmEmail::FrmEmail(MessageFn message, OpenFn open)
+EmailForm::EmailForm(MessageFn message, OpenFn open)
     : m_Message(std::move(message)),
       m_Open(std::move(open)),
       m_Logic(
@@ -120,13 +120,13 @@ FrmEmail::FrmEmail(MessageFn message, OpenFn open)
             [this](const QString& text) { m_Logic.SetFirstName(text.toStdString()); });
     connect(TextYourEmail, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_Logic.SetYourEmail(text.toStdString()); });
-    connect(CommandSubmit, &QPushButton::clicked, this, &FrmEmail::Submit);
-    connect(CommandNeverShow, &QPushButton::clicked, this, &FrmEmail::NeverShowAgain);
+    connect(CommandSubmit, &QPushButton::clicked, this, &EmailForm::Submit);
+    connect(CommandNeverShow, &QPushButton::clicked, this, &EmailForm::NeverShowAgain);
     OnLoad();
 }
 
-QLineEdit* FrmEmail::MakeText(QWidget* parent, int left, int top, int width, int height,
-                              int max_length) {
+QLineEdit* EmailForm::MakeText(QWidget* parent, int left, int top, int width, int height,
+                               int max_length) {
     auto* text = new QLineEdit(parent);
     text->setGeometry(Twips(left, top, width, height));
     if (max_length > 0) {
@@ -135,7 +135,7 @@ QLineEdit* FrmEmail::MakeText(QWidget* parent, int left, int top, int width, int
     return text;
 }
 
-void FrmEmail::OnLoad() {
+void EmailForm::OnLoad() {
     m_Logic.OnLoad();
     setWindowTitle(kFormTitle);
     TextSubject->setText(kFormTitle);
@@ -146,7 +146,7 @@ void FrmEmail::OnLoad() {
     }
 }
 
-void FrmEmail::Submit() {
+void EmailForm::Submit() {
     if (m_Logic.Submit()) {
         TextYourEmail->setText(QString::fromStdString(m_Logic.YourEmail()));
         TextFirstName->setText(QString::fromStdString(m_Logic.FirstName()));
@@ -154,7 +154,7 @@ void FrmEmail::Submit() {
     }
 }
 
-void FrmEmail::NeverShowAgain() {
+void EmailForm::NeverShowAgain() {
     close();
 }
 

@@ -1,4 +1,4 @@
-// frmSettings, the settings dialog's Qt view (Grindle /c): the six numbers on a grid of ball
+// SettingsDialog, the settings dialog's Qt view (Grindle /c): the six numbers on a grid of ball
 // boxes, the highest ball in play, the pot, the two sound switches, the last run's lucky numbers
 // and two links to the maker's site. It mirrors SettingsLogic, which holds the state and the
 // rules, into its controls and forwards their events to it.
@@ -21,11 +21,11 @@ class QToolButton;
 
 namespace settings_dialog {
 
-class frmSettings : public QWidget, public host::Form {
+class SettingsDialog : public QWidget, public host::Form {
     Q_OBJECT
 
   public:
-    frmSettings();
+    SettingsDialog();
 
     // host::Form: loading reads the settings into the controls; the dialog shows modeless.
     void Load() override { OnLoad(); }

@@ -2,7 +2,7 @@
 // order, a failed check that keeps the form open, and a submission that opens the address with
 // every typed value intact and closes the form. The rules themselves are tested on the logic
 // (email_logic_test.cpp).
-#include "mailer/frm_email.h"
+#include "mailer/qt_email_form.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -21,7 +21,7 @@ namespace {
 
 struct Form {
     Form() {
-        form = std::make_unique<mailer::FrmEmail>(
+        form = std::make_unique<mailer::EmailForm>(
             [this](const QString& text) { messages.push_back(text.toStdString()); },
             [this](const QString& address) {
                 opened.push_back(address.toStdString());
@@ -36,7 +36,7 @@ struct Form {
         form->TextYourEmail->setText(own);
         form->TextFirstName->setText(first);
     }
-    std::unique_ptr<mailer::FrmEmail> form;
+    std::unique_ptr<mailer::EmailForm> form;
     std::vector<std::string> messages;
     std::vector<std::string> opened;
 };
@@ -50,7 +50,7 @@ QWidget* NextTabStop(QWidget* widget) {
     return next;
 }
 
-TEST(FrmEmail, ShowsItsTitleMessageAndPlace) {
+TEST(EmailForm, ShowsItsTitleMessageAndPlace) {
     Form f;
     EXPECT_EQ(f.form->windowTitle(), "Vexo Pobbleton Screen Saver");
     EXPECT_EQ(f.form->TextSubject->text(), "Vexo Pobbleton Screen Saver");
@@ -75,7 +75,7 @@ TEST(FrmEmail, ShowsItsTitleMessageAndPlace) {
                          f.form->CommandSubmit, f.form->CommandNeverShow}));
 }
 
-TEST(FrmEmail, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
+TEST(EmailForm, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
     struct Case {
         const char* what;
         std::vector<QString> friends;
@@ -112,7 +112,7 @@ TEST(FrmEmail, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
     }
 }
 
-TEST(FrmEmail, ASubmissionSendsTheTrimmedValuesAndShowsThem) {
+TEST(EmailForm, ASubmissionSendsTheTrimmedValuesAndShowsThem) {
     Form f;
     f.Fill({"  ann@x.org ", "   ", " cat@w.io"}, "  me@z.com  ", "  Mary Ann  ");
     f.form->CommandSubmit->click();
@@ -154,7 +154,7 @@ struct Submitted {
     QString own, first, own_fully_decoded, first_fully_decoded;
 };
 
-TEST(FrmEmail, EveryTypedValueIsParsedBackExactly) {
+TEST(EmailForm, EveryTypedValueIsParsedBackExactly) {
     const QString values[] = {
         "a&n=x", "a=b", "a#b",      "a?b",      "a%b",          "a%41%2",     "a+b",          "a b",
         "a\nb",  "a,b", "a;b/c\\d", "Zo\u00eb", "\u540d\u524d", "\U0001F600", "x'\"<>[]{}|^`"};
@@ -177,7 +177,7 @@ TEST(FrmEmail, EveryTypedValueIsParsedBackExactly) {
     }
 }
 
-TEST(FrmEmail, EveryControlStandsAtItsPlace) {
+TEST(EmailForm, EveryControlStandsAtItsPlace) {
     Form f;
     EXPECT_EQ(f.form->size(), QSize(6000 / 15, 7095 / 15));
     testing_support::ExpectControlsInPlace(*f.form,
@@ -211,13 +211,13 @@ TEST(FrmEmail, EveryControlStandsAtItsPlace) {
                                            });
 }
 
-TEST(FrmEmail, EveryCaptionShowsItsWholeText) {
+TEST(EmailForm, EveryCaptionShowsItsWholeText) {
     Form f;
     testing_support::ExpectLabelsShowTheirWholeText(*f.form, platform::kFormFontFamily, 2);
     testing_support::ExpectButtonAndFrameCaptionsFit(*f.form, 2);
 }
 
-TEST(FrmEmail, CloseEndsWithoutSubmitting) {
+TEST(EmailForm, CloseEndsWithoutSubmitting) {
     Form f;
     f.Fill({"a@b.c"}, "me@x.y", "Ann");
     f.form->CommandNeverShow->click();

@@ -1,6 +1,6 @@
 // The settings dialog's controls at their places, and their events forwarded to the logic with
 // its state mirrored back.
-#include "settings_dialog/frm_settings.h"
+#include "settings_dialog/qt_settings_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -54,7 +54,7 @@ QString CurrencyText(const std::string& money) {
     return locale.toCurrencyString(value);
 }
 
-frmSettings::frmSettings() {
+SettingsDialog::SettingsDialog() {
     setWindowTitle("Pobbleton Screen Saver");
     setFixedSize(Px(7755), Px(5775));
     setFont(SmallFont(false));
@@ -177,15 +177,15 @@ frmSettings::frmSettings() {
     connect(CheckSoundPick, &QCheckBox::toggled, this,
             [this](bool on) { m_Logic.SetSoundPick(on); });
     connect(CheckSoundWin, &QCheckBox::toggled, this, [this](bool on) { m_Logic.SetSoundWin(on); });
-    connect(ComboMax, qOverload<int>(&QComboBox::activated), this, &frmSettings::ChooseMax);
-    connect(Command1, &QPushButton::clicked, this, &frmSettings::StartPotAnew);
-    connect(CommandAddMoney, &QPushButton::clicked, this, &frmSettings::AddMoney);
-    connect(CmdWebsite, &QToolButton::clicked, this, &frmSettings::OpenWebsite);
-    connect(CmdFriend, &QToolButton::clicked, this, &frmSettings::RecommendToFriend);
-    connect(CmdClose, &QPushButton::clicked, this, &frmSettings::Close);
+    connect(ComboMax, qOverload<int>(&QComboBox::activated), this, &SettingsDialog::ChooseMax);
+    connect(Command1, &QPushButton::clicked, this, &SettingsDialog::StartPotAnew);
+    connect(CommandAddMoney, &QPushButton::clicked, this, &SettingsDialog::AddMoney);
+    connect(CmdWebsite, &QToolButton::clicked, this, &SettingsDialog::OpenWebsite);
+    connect(CmdFriend, &QToolButton::clicked, this, &SettingsDialog::RecommendToFriend);
+    connect(CmdClose, &QPushButton::clicked, this, &SettingsDialog::Close);
 }
 
-void frmSettings::Show() {
+void SettingsDialog::Show() {
     if (!isVisible()) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
@@ -198,12 +198,12 @@ void frmSettings::Show() {
     activateWindow();
 }
 
-void frmSettings::OnLoad() {
+void SettingsDialog::OnLoad() {
     m_Logic.OnLoad();
     ShowState();
 }
 
-void frmSettings::ShowState() {
+void SettingsDialog::ShowState() {
     ShowBalls();
     ShowPot();
     LuckyLabel->setText(QString::fromStdString(m_Logic.LuckyCaption()));
@@ -212,7 +212,7 @@ void frmSettings::ShowState() {
     CheckSoundWin->setChecked(m_Logic.SoundWin());
 }
 
-void frmSettings::ShowBalls() {
+void SettingsDialog::ShowBalls() {
     ComboMax->setCurrentIndex(m_Logic.ListPosition());
     for (int i = 0; i < kBallBoxes; ++i) {
         QToolButton* box = Check[static_cast<size_t>(i)];
@@ -221,34 +221,34 @@ void frmSettings::ShowBalls() {
     }
 }
 
-void frmSettings::ShowPot() {
+void SettingsDialog::ShowPot() {
     TextMoney->setText(CurrencyText(m_Logic.PotText()));
 }
 
-void frmSettings::ChooseMax() {
+void SettingsDialog::ChooseMax() {
     m_Logic.ChooseMax(ComboMax->currentIndex());
     ShowBalls();
 }
 
-void frmSettings::StartPotAnew() {
+void SettingsDialog::StartPotAnew() {
     m_Logic.StartPotAnew();
     ShowPot();
 }
 
-void frmSettings::AddMoney() {
+void SettingsDialog::AddMoney() {
     m_Logic.AddMoney();
     ShowPot();
 }
 
-void frmSettings::OpenWebsite() {
+void SettingsDialog::OpenWebsite() {
     m_Logic.OpenWebsite();
 }
 
-void frmSettings::RecommendToFriend() {
+void SettingsDialog::RecommendToFriend() {
     m_Logic.RecommendToFriend();
 }
 
-void frmSettings::Close() {
+void SettingsDialog::Close() {
     if (m_Logic.Close()) {
         close();  // unloading ends the program
     } else {
@@ -256,7 +256,7 @@ void frmSettings::Close() {
     }
 }
 
-void frmSettings::closeEvent(QCloseEvent* event) {
+void SettingsDialog::closeEvent(QCloseEvent* event) {
     event->accept();
     m_Logic.OnUnload();
 }

@@ -2,7 +2,7 @@
 // settings shown, the highest-ball list picked by keys, the pot shown in dollars, Close with too
 // few balls, with six and with a settings file that cannot be written, closing by the window, and
 // the two links. The rules themselves are tested on the logic (settings_logic_test.cpp).
-#include "settings_dialog/frm_settings.h"
+#include "settings_dialog/qt_settings_dialog.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -31,8 +31,8 @@ class SettingsDialogTest : public testing_support::SettingsFileTest {
   protected:
     SettingsDialogTest() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    settings_dialog::frmSettings& Open() {
-        dialog = std::make_unique<settings_dialog::frmSettings>();
+    settings_dialog::SettingsDialog& Open() {
+        dialog = std::make_unique<settings_dialog::SettingsDialog>();
         dialog->Load();
         dialog->Show();
         return *dialog;
@@ -81,7 +81,7 @@ class SettingsDialogTest : public testing_support::SettingsFileTest {
         QApplication::sendEvent(widget, &release);
     }
 
-    std::unique_ptr<settings_dialog::frmSettings> dialog;
+    std::unique_ptr<settings_dialog::SettingsDialog> dialog;
 };
 
 TEST_F(SettingsDialogTest, WithoutASettingsFileEverythingStartsPlain) {

@@ -1,5 +1,5 @@
 // The game form's set-up, its window, its input and the statistics a run leaves behind.
-#include "game/frm_saver.h"
+#include "game/game.h"
 
 #include <array>
 #include <cmath>
@@ -39,7 +39,7 @@ ScreenSize ScreenPixels(platform::Platform& system) {
             vb::IntDiv(system.ScreenHeightTwips(), system.TwipsPerPixelY())};
 }
 
-ScreenSize frmSaver::SceneSize() const {
+ScreenSize Game::SceneSize() const {
     // Units that cover every pixel of the screen.
     const ScreenSize pixels = ScreenPixels(platform::Current());
     return {(pixels.width + m_Scale - 1) / m_Scale, (pixels.height + m_Scale - 1) / m_Scale};
@@ -52,13 +52,13 @@ std::string MissingFilesMessage() {
            host::kMakerHost;
 }
 
-frmSaver::frmSaver(Randomizer random) : m_Random(std::move(random)), m_Rules(m_Random) {
+Game::Game(Randomizer random) : m_Random(std::move(random)), m_Rules(m_Random) {
     m_Staged.reserve(512);
 }
 
-frmSaver::~frmSaver() = default;
+Game::~Game() = default;
 
-void frmSaver::OnLoad() {
+void Game::OnLoad() {
     try {
         SetUpScene();
     } catch (const std::exception&) {
@@ -69,7 +69,7 @@ void frmSaver::OnLoad() {
     GameLoop();
 }
 
-void frmSaver::SetUpScene() {
+void Game::SetUpScene() {
     platform::Platform& system = platform::Current();
 
     // The form covers the screen.
@@ -184,34 +184,34 @@ void frmSaver::SetUpScene() {
     }
 }
 
-void frmSaver::Show() {
+void Game::Show() {
     if (m_Window && !m_Unloaded) {
         m_Window->Show();
     }
 }
 
-void frmSaver::Unload() {
+void Game::Unload() {
     m_Unloaded = true;
     if (m_Window) {
         m_Window->Hide();
     }
 }
 
-int64_t frmSaver::hWnd() const {
+int64_t Game::WindowHandle() const {
     return m_Window ? m_Window->Handle() : 0;
 }
 
 // --- Timer, input and statistics ---
 
-void frmSaver::OnClockTick() {
+void Game::OnClockTick() {
     m_Rules.Tick();
 }
 
-void frmSaver::OnKeyDown() {
+void Game::OnKeyDown() {
     EndRun();
 }
 
-void frmSaver::Terminate() {
+void Game::Terminate() {
     if (m_Playing) {
         EndRun();
     } else if (!host::ProcessEnding()) {
@@ -219,11 +219,11 @@ void frmSaver::Terminate() {
     }
 }
 
-void frmSaver::OnMouseDown() {
+void Game::OnMouseDown() {
     EndRun();
 }
 
-void frmSaver::EndRun() {
+void Game::EndRun() {
     // Input that queued behind the one that ended the run changes nothing more.
     if (host::ProcessEnding() || m_Unloaded) {
         return;
@@ -232,7 +232,7 @@ void frmSaver::EndRun() {
     host::EndSaver();
 }
 
-void frmSaver::OnMouseMove(float x, float y) {
+void Game::OnMouseMove(float x, float y) {
     if (host::ProcessEnding() || m_Unloaded) {
         return;
     }
@@ -246,7 +246,7 @@ void frmSaver::OnMouseMove(float x, float y) {
     }
 }
 
-void frmSaver::CountMouseMove() {
+void Game::CountMouseMove() {
     m_MoveCount = static_cast<int16_t>(m_MoveCount + 1);
     if (m_MoveCount == 5) {
         SaveStatistics();
@@ -262,7 +262,7 @@ void frmSaver::CountMouseMove() {
     }
 }
 
-void frmSaver::SaveStatistics() {
+void Game::SaveStatistics() {
     m_Settings.money = vb::Str(m_Rules.Money());
     host::WriteSetting("money", "money", m_Settings.money);
     for (int rank = 1; rank <= 6; ++rank) {

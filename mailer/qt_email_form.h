@@ -1,4 +1,4 @@
-// FrmEmail, the Qt view of GrindleEmail's recommendation form. It asks for the user's first name,
+// EmailForm, the Qt view of GrindleEmail's recommendation form. It asks for the user's first name,
 // own address and up to five friends' addresses; EmailLogic checks them and submits them by
 // opening one web address of the maker's site in the default browser. Then the program ends.
 #pragma once
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace mailer {
 
-class FrmEmail : public QWidget {
+class EmailForm : public QWidget {
     Q_OBJECT
 
   public:
@@ -26,7 +26,7 @@ class FrmEmail : public QWidget {
     using OpenFn = std::function<bool(const QString& address)>;
 
     // Without `message` a message box shows; without `open` the desktop opens the address.
-    explicit FrmEmail(MessageFn message = nullptr, OpenFn open = nullptr);
+    explicit EmailForm(MessageFn message = nullptr, OpenFn open = nullptr);
 
     // The controls, by the form's names for them.
     QLineEdit* TextFriend[kFriendRows] = {};

@@ -1,4 +1,4 @@
-// frmSaver, the full-screen game form: its set-up builds the scene and then runs the frame
+// Game, the full-screen game form: its set-up builds the scene and then runs the frame
 // loop, in which the lottery plays itself until a key, a click or quick mouse movement ends
 // the run. The form's window comes from the platform; everything else here is plain C++.
 #pragma once
@@ -30,17 +30,17 @@ ScreenSize ScreenPixels(platform::Platform& system);
 // The message of every failure of set-up or of the frame loop, followed by the maker's address.
 std::string MissingFilesMessage();
 
-class frmSaver : public host::Form, public platform::WindowEvents, public gfx::TileTarget {
+class Game : public host::Form, public platform::WindowEvents, public gfx::TileTarget {
   public:
     // A clock-seeded generator for real runs; tests pass a seeded one.
-    explicit frmSaver(Randomizer random);
-    ~frmSaver() override;
+    explicit Game(Randomizer random);
+    ~Game() override;
 
     // host::Form: loading runs OnLoad, which returns only when the run has ended.
     void Load() override { OnLoad(); }
     void Show() override;
     void Unload() override;
-    int64_t hWnd() const override;
+    int64_t WindowHandle() const override;
 
     // Ends the run from outside (the system asks the process to end): once the game plays,
     // exactly as a key press would, statistics first; before that there is nothing to save.
