@@ -42,7 +42,7 @@ ScreenSize ScreenPixels(platform::Platform& system) {
 ScreenSize Game::SceneSize() const {
     // Units that cover every pixel of the screen.
     const ScreenSize pixels = ScreenPixels(platform::Current());
-    return {(pixels.width + m_Scale - 1) / m_Scale, (pixels.height + m_Scale - 1) / m_Scale};
+    return {(pixels.width + scale_ - 1) / scale_, (pixels.height + scale_ - 1) / scale_};
 }
 
 std::string MissingFilesMessage() {
@@ -52,8 +52,8 @@ std::string MissingFilesMessage() {
            host::kMakerHost;
 }
 
-Game::Game(Randomizer random) : m_Random(std::move(random)), m_Rules(m_Random) {
-    m_Staged.reserve(512);
+Game::Game(Randomizer random) : random_(std::move(random)), rules_(random_) {
+    staged_.reserve(512);
 }
 
 Game::~Game() = default;
@@ -74,23 +74,23 @@ void Game::SetUpScene() {
 
     // The form covers the screen.
     const ScreenSize screen = ScreenPixels(system);
-    m_Window = system.CreateGameWindow(*this);
-    if (!m_Window) {
+    window_ = system.CreateGameWindow(*this);
+    if (!window_) {
         Fail("no window");
     }
-    m_FormSurface = std::make_shared<gfx::Bitmap>(m_Window->Pixels(), m_Window->Width(),
-                                                  m_Window->Height(), m_Window->Stride());
-    m_FormDC = std::make_unique<gfx::DC>();
-    m_FormDC->SelectObject(m_FormSurface);
-    m_FormDC->SetDamageList(&m_Staged);
+    form_surface_ = std::make_shared<gfx::Bitmap>(window_->Pixels(), window_->Width(),
+                                                  window_->Height(), window_->Stride());
+    form_dc_ = std::make_unique<gfx::DC>();
+    form_dc_->SelectObject(form_surface_);
+    form_dc_->SetDamageList(&staged_);
 
     // The settings the set-up needs, as stored.
     const std::string settings = host::SettingsFilePath();
-    host::ReadSetting("sound", "soundWin", m_Settings.sound_win, settings);
-    host::ReadSetting("sound", "soundPick", m_Settings.sound_pick, settings);
-    host::ReadSetting("max", "max", m_Settings.max, settings);
-    host::ReadSetting("money", "money", m_Settings.money, settings);
-    host::ReadSetting("display", "scale", m_Settings.display_scale, settings);
+    host::ReadSetting("sound", "soundWin", settings_.sound_win, settings);
+    host::ReadSetting("sound", "soundPick", settings_.sound_pick, settings);
+    host::ReadSetting("max", "max", settings_.max, settings);
+    host::ReadSetting("money", "money", settings_.money, settings);
+    host::ReadSetting("display", "scale", settings_.display_scale, settings);
 
     // The wallpaper must be there under exactly its name.
     const std::string data = host::DataFolder();
@@ -101,63 +101,62 @@ void Game::SetUpScene() {
     // The scale of the scene: everything is laid out and moves in units of the screen at
     // scale 1, and each unit covers scale x scale pixels. The other monitors' wallpaper
     // follows the same rule, each by its own size.
-    int32_t scale = host::FittedDisplayScale(screen.width, screen.height, m_Settings.display_scale,
+    int32_t scale = host::FittedDisplayScale(screen.width, screen.height, settings_.display_scale,
                                              layout::kMachineWidth, layout::kMachineHeight);
-    if (scale != host::DisplayScale(screen.width, screen.height, m_Settings.display_scale)) {
+    if (scale != host::DisplayScale(screen.width, screen.height, settings_.display_scale)) {
         std::fprintf(stderr,
                      "grindle: the scale %s of [display] does not fit a screen of %d x %d: "
                      "scale %d is used\n",
-                     m_Settings.display_scale.c_str(), screen.width, screen.height, scale);
+                     settings_.display_scale.c_str(), screen.width, screen.height, scale);
     }
     const std::string pictures = PicturesAt(system, data, scale);
-    m_Window->CoverOtherScreens([&](int32_t width, int32_t height) {
-        int32_t cover_scale = host::DisplayScale(width, height, m_Settings.display_scale);
+    window_->CoverOtherScreens([&](int32_t width, int32_t height) {
+        int32_t cover_scale = host::DisplayScale(width, height, settings_.display_scale);
         return PicturesAt(system, data, cover_scale) + "fwbackground.bmp";
     });
-    m_Scale = scale;
-    m_FormSurface->SetScale(scale);
+    scale_ = scale;
+    form_surface_->SetScale(scale);
     const ScreenSize units = SceneSize();
-    m_ScreenWidth = units.width;
-    m_ScreenHeight = units.height;
+    screen_width_ = units.width;
+    screen_height_ = units.height;
 
     // The back buffer, tiled with the wallpaper.
-    m_Tile = std::make_unique<gfx::Tiler>();
-    m_Tile->SetTarget(this);
-    m_Tile->LoadPicture(pictures + "fwbackground.bmp", scale);
+    tile_ = std::make_unique<gfx::Tiler>();
+    tile_->SetTarget(this);
+    tile_->LoadPicture(pictures + "fwbackground.bmp", scale);
     // The back buffer lives in the window's own memory where sizes agree: staging a
     // rectangle then needs no copy, and the window shows the same pixels.
-    if (m_Window->Width() == screen.width && m_Window->Height() == screen.height) {
-        m_Back.CreateOver(m_Window->Pixels(), screen.width, screen.height, m_Window->Stride(),
-                          scale);
+    if (window_->Width() == screen.width && window_->Height() == screen.height) {
+        back_.CreateOver(window_->Pixels(), screen.width, screen.height, window_->Stride(), scale);
     } else {
-        m_Back.CreateAtSize(units.width, units.height, scale);
+        back_.CreateAtSize(units.width, units.height, scale);
     }
-    if (m_Back.dc() == nullptr) {
+    if (back_.dc() == nullptr) {
         Fail("no back buffer");
     }
-    gfx::DC& back = *m_Back.dc();
-    m_Tile->Tile(back, units.width, units.height);
+    gfx::DC& back = *back_.dc();
+    tile_->Tile(back, units.width, units.height);
 
     // The pot, the highest ball and the player's numbers.
-    const int32_t money = vb::CLng(vb::CDbl(m_Settings.money));
-    const int16_t max_number = vb::CInt(vb::CDbl(m_Settings.max));
+    const int32_t money = vb::CLng(vb::CDbl(settings_.money));
+    const int16_t max_number = vb::CInt(vb::CDbl(settings_.max));
     if (max_number < 0) {
         throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
-    m_BannersMoving = false;
-    for (size_t i = 0; i < m_Settings.balls.size(); ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i], m_Settings.balls[i], settings);
+    banners_moving_ = false;
+    for (size_t i = 0; i < settings_.balls.size(); ++i) {
+        host::ReadSetting("balls", host::kNumberKeys[i], settings_.balls[i], settings);
     }
     std::vector<int16_t> chosen;
-    for (const std::string& ball : m_Settings.balls) {
+    for (const std::string& ball : settings_.balls) {
         chosen.push_back(vb::CInt(vb::Int(vb::CDbl(ball))));
     }
-    m_Rules.SetUp(money, max_number, chosen);
+    rules_.SetUp(money, max_number, chosen);
 
     // The sprites, and the machine, the player's numbers and the logo in the back buffer.
-    m_Scene.Build(GameSceneRows(max_number), pictures, units.width, units.height, m_Settings.balls,
-                  m_Random, back);
-    m_Scene.TrackWrites(back);
+    scene_.Build(GameSceneRows(max_number), pictures, units.width, units.height, settings_.balls,
+                 random_, back);
+    scene_.TrackWrites(back);
 
     // The desktop in screen-saver state.
     host::EnableSystemKeys(false);
@@ -166,45 +165,45 @@ void Game::SetUpScene() {
 
     // Sounds: only with an output, and only a switch of exactly "1".
     if (host::g_HasSound) {
-        if (m_Settings.sound_win == "1") {
+        if (settings_.sound_win == "1") {
             host::g_SoundOn = true;
-            m_PlayWinSound = true;
+            play_win_sound_ = true;
         }
-        if (m_Settings.sound_pick == "1") {
+        if (settings_.sound_pick == "1") {
             host::g_SoundOn = true;
-            m_PlayPickSound = true;
+            play_pick_sound_ = true;
         }
     }
     // The clips are read now, not in the frame that first plays one.
-    if (m_PlayWinSound) {
+    if (play_win_sound_) {
         system.PrepareSound(SoundFile("won"));
     }
-    if (m_PlayPickSound) {
+    if (play_pick_sound_) {
         system.PrepareSound(SoundFile("pickedball"));
     }
 }
 
 void Game::Show() {
-    if (m_Window && !m_Unloaded) {
-        m_Window->Show();
+    if (window_ && !unloaded_) {
+        window_->Show();
     }
 }
 
 void Game::Unload() {
-    m_Unloaded = true;
-    if (m_Window) {
-        m_Window->Hide();
+    unloaded_ = true;
+    if (window_) {
+        window_->Hide();
     }
 }
 
 int64_t Game::WindowHandle() const {
-    return m_Window ? m_Window->Handle() : 0;
+    return window_ ? window_->Handle() : 0;
 }
 
 // --- Timer, input and statistics ---
 
 void Game::OnClockTick() {
-    m_Rules.Tick();
+    rules_.Tick();
 }
 
 void Game::OnKeyDown() {
@@ -212,7 +211,7 @@ void Game::OnKeyDown() {
 }
 
 void Game::Terminate() {
-    if (m_Playing) {
+    if (playing_) {
         EndRun();
     } else if (!host::ProcessEnding()) {
         platform::Current().EndProcess();
@@ -225,7 +224,7 @@ void Game::OnMouseDown() {
 
 void Game::EndRun() {
     // Input that queued behind the one that ended the run changes nothing more.
-    if (host::ProcessEnding() || m_Unloaded) {
+    if (host::ProcessEnding() || unloaded_) {
         return;
     }
     SaveStatistics();
@@ -233,43 +232,43 @@ void Game::EndRun() {
 }
 
 void Game::OnMouseMove(float x, float y) {
-    if (host::ProcessEnding() || m_Unloaded) {
+    if (host::ProcessEnding() || unloaded_) {
         return;
     }
-    const float dx = std::fabs(x - static_cast<float>(m_LastMouseX));
-    const float dy = std::fabs(y - static_cast<float>(m_LastMouseY));
-    const bool moved = (dx > 3 || dy > 3) && m_LastMouseX > 0 && m_LastMouseY > 0;
-    m_LastMouseX = vb::CLng(x);
-    m_LastMouseY = vb::CLng(y);
+    const float dx = std::fabs(x - static_cast<float>(last_mouse_x_));
+    const float dy = std::fabs(y - static_cast<float>(last_mouse_y_));
+    const bool moved = (dx > 3 || dy > 3) && last_mouse_x_ > 0 && last_mouse_y_ > 0;
+    last_mouse_x_ = vb::CLng(x);
+    last_mouse_y_ = vb::CLng(y);
     if (moved) {
         CountMouseMove();
     }
 }
 
 void Game::CountMouseMove() {
-    m_MoveCount = static_cast<int16_t>(m_MoveCount + 1);
-    if (m_MoveCount == 5) {
+    move_count_ = static_cast<int16_t>(move_count_ + 1);
+    if (move_count_ == 5) {
         SaveStatistics();
         host::EndSaver();
         return;
     }
     const double now = platform::Current().SecondsSinceMidnight();
-    if (m_MoveStart == 0) {
-        m_MoveStart = vb::CLng(now);
-    } else if (now - m_MoveStart > 2) {
-        m_MoveStart = 0;
-        m_MoveCount = 0;
+    if (move_start_ == 0) {
+        move_start_ = vb::CLng(now);
+    } else if (now - move_start_ > 2) {
+        move_start_ = 0;
+        move_count_ = 0;
     }
 }
 
 void Game::SaveStatistics() {
-    m_Settings.money = vb::Str(m_Rules.Money());
-    host::WriteSetting("money", "money", m_Settings.money);
+    settings_.money = vb::Str(rules_.Money());
+    host::WriteSetting("money", "money", settings_.money);
     for (int rank = 1; rank <= 6; ++rank) {
         host::WriteSetting("lucky", host::kNumberKeys[rank - 1],
-                           m_Rules.Lucky()[static_cast<size_t>(rank - 1)]);
+                           rules_.Lucky()[static_cast<size_t>(rank - 1)]);
     }
-    host::WriteSetting("lucky", "games", vb::CStr(m_Rules.Games()));
+    host::WriteSetting("lucky", "games", vb::CStr(rules_.Games()));
 }
 
 }  // namespace game

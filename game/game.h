@@ -55,22 +55,22 @@ class Game : public host::Form, public platform::WindowEvents, public gfx::TileT
     // The screen's size in units of the scene's scale (1 before the set-up has chosen it).
     ScreenSize SceneSize() const;
     // The scene's scale: pixels per unit on each axis.
-    int32_t scale() const { return m_Scale; }
+    int32_t scale() const { return scale_; }
 
     // gfx::TileTarget: the form as the tiler's render object.
-    int32_t UnitWidth() override { return m_ScreenWidth; }
-    int32_t UnitHeight() override { return m_ScreenHeight; }
-    gfx::DC* dc() override { return m_FormDC ? m_FormDC.get() : nullptr; }
+    int32_t UnitWidth() override { return screen_width_; }
+    int32_t UnitHeight() override { return screen_height_; }
+    gfx::DC* dc() override { return form_dc_ ? form_dc_.get() : nullptr; }
 
     // --- Read access for tests ---
-    const LotteryRules& rules() const { return m_Rules; }
-    GameState state() const { return m_Rules.State(); }
-    const Scene& scene() const { return m_Scene; }
+    const LotteryRules& rules() const { return rules_; }
+    GameState state() const { return rules_.State(); }
+    const Scene& scene() const { return scene_; }
     // The back buffer's surface (the scene with every sprite drawn).
-    const gfx::Bitmap& BackBuffer() const { return *m_Back.dc()->bitmap(); }
+    const gfx::Bitmap& BackBuffer() const { return *back_.dc()->bitmap(); }
     // The form's random numbers, so that a test can choose the next draws.
-    Randomizer& random() { return m_Random; }
-    int64_t frames() const { return m_Frames; }
+    Randomizer& random() { return random_; }
+    int64_t frames() const { return frames_; }
 
   private:
     void OnLoad();
@@ -84,41 +84,41 @@ class Game : public host::Form, public platform::WindowEvents, public gfx::TileT
     static std::string SoundFile(const char* name);
     void PlaySoundFile(const char* name, uint32_t flags);
 
-    Randomizer m_Random;
-    LotteryRules m_Rules;
+    Randomizer random_;
+    LotteryRules rules_;
 
     // The window and the form's DC over its surface; the rectangles staged to it this frame.
-    std::unique_ptr<platform::GameWindow> m_Window;
-    std::shared_ptr<gfx::Bitmap> m_FormSurface;
-    std::unique_ptr<gfx::DC> m_FormDC;
-    std::vector<gfx::Rect> m_Staged;
-    bool m_Unloaded = false;
+    std::unique_ptr<platform::GameWindow> window_;
+    std::shared_ptr<gfx::Bitmap> form_surface_;
+    std::unique_ptr<gfx::DC> form_dc_;
+    std::vector<gfx::Rect> staged_;
+    bool unloaded_ = false;
 
     // Every surface of the run is made at the scene's scale while the form lives.
-    int32_t m_Scale = 1;
-    gfx::Canvas m_Back;
-    std::unique_ptr<gfx::Tiler> m_Tile;
-    Scene m_Scene;
+    int32_t scale_ = 1;
+    gfx::Canvas back_;
+    std::unique_ptr<gfx::Tiler> tile_;
+    Scene scene_;
 
     // The settings as read at set-up; the pot's text is written back with the statistics.
-    host::SettingsTexts m_Settings;
+    host::SettingsTexts settings_;
     // Sound switches of the run, decided at set-up.
-    bool m_PlayWinSound = false;
-    bool m_PlayPickSound = false;
+    bool play_win_sound_ = false;
+    bool play_pick_sound_ = false;
 
-    int32_t m_ScreenWidth = 0;
-    int32_t m_ScreenHeight = 0;
-    bool m_BannersMoving = false;
+    int32_t screen_width_ = 0;
+    int32_t screen_height_ = 0;
+    bool banners_moving_ = false;
 
     // The last pointer position (twips, held in 32 bits so that large screens fit) and the
     // window of counted moves.
-    int32_t m_LastMouseX = 0;
-    int32_t m_LastMouseY = 0;
-    int32_t m_MoveStart = 0;
-    int16_t m_MoveCount = 0;
+    int32_t last_mouse_x_ = 0;
+    int32_t last_mouse_y_ = 0;
+    int32_t move_start_ = 0;
+    int16_t move_count_ = 0;
 
-    int64_t m_Frames = 0;
-    bool m_Playing = false;  // the frame loop has started
+    int64_t frames_ = 0;
+    bool playing_ = false;  // the frame loop has started
 };
 
 }  // namespace game

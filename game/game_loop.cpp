@@ -36,110 +36,110 @@ void Game::PlaySoundFile(const char* name, uint32_t flags) {
 }
 
 FrameView Game::Frame() const {
-    return FrameView{m_Rules.Drawn(), m_Rules.Games(),
-                     m_Rules.Money(), m_Rules.State() == GameState::kClearTray,
-                     m_BannersMoving, m_ScreenWidth};
+    return FrameView{rules_.Drawn(),  rules_.Games(),
+                     rules_.Money(),  rules_.State() == GameState::kClearTray,
+                     banners_moving_, screen_width_};
 }
 
 void Game::GameLoop() {
     platform::Platform& system = platform::Current();
     try {
         // Start: the opening pause, or game over at once with an empty pot.
-        m_Rules.StartRun();
-        if (m_Rules.State() == GameState::kGameOver) {
-            ShowSign(m_Scene.Sprite(Part::kSign, 2), 2);
+        rules_.StartRun();
+        if (rules_.State() == GameState::kGameOver) {
+            ShowSign(scene_.Sprite(Part::kSign, 2), 2);
         }
         const ScreenSize screen = SceneSize();
-        m_ScreenWidth = screen.width;
-        m_ScreenHeight = screen.height;
+        screen_width_ = screen.width;
+        screen_height_ = screen.height;
         // The whole back buffer reaches the screen once; after that only staged rectangles.
-        m_Back.Draw(*m_FormDC, 0, 0, gfx::Rop::SRCCOPY);
-        m_Window->Present(m_Staged);
-        m_Staged.clear();
-        m_Playing = true;
+        back_.Draw(*form_dc_, 0, 0, gfx::Rop::SRCCOPY);
+        window_->Present(staged_);
+        staged_.clear();
+        playing_ = true;
 
-        gfx::DC& back = *m_Back.dc();
+        gfx::DC& back = *back_.dc();
         while (!host::ProcessEnding()) {
             const int32_t frame_start = system.GetTickCount();
             // The back buffer may be the screen's memory: the screen must have read the last
             // frame before this one writes.
-            m_Window->BeginDrawing();
-            m_Scene.Erase(back, Frame());
+            window_->BeginDrawing();
+            scene_.Erase(back, Frame());
             RunStateStep();
             for (int i = 1; i <= layout::kDrumBalls; ++i) {
-                if (m_Scene.Ball(i).Active()) {
-                    StepDrumBall(m_Scene, i, m_Scene.drum(), m_Rules.MaxNumber(), m_Random, back);
+                if (scene_.Ball(i).Active()) {
+                    StepDrumBall(scene_, i, scene_.drum(), rules_.MaxNumber(), random_, back);
                 }
             }
             // The drum balls have stored their backgrounds; now every other sprite, and only
             // then any is drawn.
             const FrameView frame = Frame();
-            m_Scene.Store(back, frame);
-            m_Scene.Draw(back, frame);
-            m_Scene.Stage(*m_FormDC, back, frame);
+            scene_.Store(back, frame);
+            scene_.Draw(back, frame);
+            scene_.Stage(*form_dc_, back, frame);
             // The frame that empties the tray hides the highlights.
             if (frame.clearing) {
                 for (int k = 1; k <= 6; ++k) {
-                    HideSprite(m_Scene.Sprite(Part::kHighlight, k));
+                    HideSprite(scene_.Sprite(Part::kHighlight, k));
                 }
             }
-            m_Rules.EndFrame();
-            m_Window->Present(m_Staged);
-            m_Staged.clear();
-            ++m_Frames;
+            rules_.EndFrame();
+            window_->Present(staged_);
+            staged_.clear();
+            ++frames_;
             int32_t target = vb::AddLng(frame_start, kFramePeriod);
             host::WaitUntilTick(target);
         }
     } catch (const std::exception&) {
-        m_Staged.clear();
+        staged_.clear();
         host::ShowErrorAndEnd(MissingFilesMessage());
     }
 }
 
 void Game::RunStateStep() {
-    const GameState before = m_Rules.State();
-    if (!m_Rules.Step()) {
+    const GameState before = rules_.State();
+    if (!rules_.Step()) {
         return;
     }
-    const int32_t machine_x = m_Scene.Sprite(Part::kMachine, 1).X();
-    const int32_t machine_y = m_Scene.Sprite(Part::kMachine, 1).Y();
+    const int32_t machine_x = scene_.Sprite(Part::kMachine, 1).X();
+    const int32_t machine_y = scene_.Sprite(Part::kMachine, 1).Y();
     // What the step that ran shows on the screen.
     switch (before) {
         case GameState::kIntro:
-            m_BannersMoving = true;
-            m_Scene.Sprite(Part::kBanner, 2).Active(true);
+            banners_moving_ = true;
+            scene_.Sprite(Part::kBanner, 2).Active(true);
             break;
         case GameState::kNewGame:
-            m_Scene.SetActive(Part::kCounterDigit, true);
-            m_Scene.SetActive(Part::kMoneyDigit, true);
-            if (m_Rules.State() == GameState::kGameOver) {
+            scene_.SetActive(Part::kCounterDigit, true);
+            scene_.SetActive(Part::kMoneyDigit, true);
+            if (rules_.State() == GameState::kGameOver) {
                 // The counters on the screen stay as they were.
-                ShowSign(m_Scene.Sprite(Part::kSign, 2), 2);
-                m_Scene.SetActive(Part::kCounterDigit, false);
-                m_Scene.SetActive(Part::kMoneyDigit, false);
-                m_Scene.SetActive(Part::kLuckyDigit, false);
+                ShowSign(scene_.Sprite(Part::kSign, 2), 2);
+                scene_.SetActive(Part::kCounterDigit, false);
+                scene_.SetActive(Part::kMoneyDigit, false);
+                scene_.SetActive(Part::kLuckyDigit, false);
             }
             break;
         case GameState::kPickBall: {
-            const int16_t n = m_Rules.Drawn().back();
-            if (m_PlayPickSound) {
+            const int16_t n = rules_.Drawn().back();
+            if (play_pick_sound_) {
                 PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
                                                 platform::SND_NODEFAULT | platform::SND_NOSTOP);
             }
             // The ball leaves the drum for its tray slot.
-            const size_t slot = m_Rules.Drawn().size() - 2;
+            const size_t slot = rules_.Drawn().size() - 2;
             if (slot >= 6) {
                 ThrowSubscript();
             }
-            gfx::Sprite& ball = m_Scene.Ball(n);
+            gfx::Sprite& ball = scene_.Ball(n);
             ball.X(machine_x + layout::kTrayX[slot]);
             ball.Y(machine_y + layout::kTrayY[slot]);
             ball.Active(false);
             break;
         }
         case GameState::kMarkMatches: {
-            const std::vector<int16_t>& drawn = m_Rules.Drawn();
-            const std::vector<int16_t>& chosen = m_Rules.Chosen();
+            const std::vector<int16_t>& drawn = rules_.Drawn();
+            const std::vector<int16_t>& chosen = rules_.Chosen();
             for (size_t k = 1; k < drawn.size(); ++k) {
                 for (size_t j = 1; j <= 6 && j < chosen.size(); ++j) {
                     if (chosen[j] == drawn[k]) {
@@ -147,7 +147,7 @@ void Game::RunStateStep() {
                             ThrowSubscript();
                         }
                         gfx::Sprite& highlight =
-                            m_Scene.Sprite(Part::kHighlight, static_cast<int>(k));
+                            scene_.Sprite(Part::kHighlight, static_cast<int>(k));
                         highlight.X(machine_x + layout::kTrayX[k - 1] + layout::kHighlightDX);
                         highlight.Y(machine_y + layout::kTrayY[k - 1] + layout::kHighlightDY);
                     }
@@ -156,35 +156,35 @@ void Game::RunStateStep() {
             break;
         }
         case GameState::kPayPrize: {
-            ShowSign(m_Scene.Sprite(Part::kSign, 1), 2);
-            if (m_PlayWinSound) {
+            ShowSign(scene_.Sprite(Part::kSign, 1), 2);
+            if (play_win_sound_) {
                 PlaySoundFile(
                     "won", platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
             }
-            PlacePrizeSprite(m_Scene.Prize(m_Rules.Matches(), 1), 1, machine_x);
-            PlacePrizeSprite(m_Scene.Prize(m_Rules.Matches(), 2), 2, machine_x);
-            m_Scene.SetActive(Part::kMoneyDigit, true);
+            PlacePrizeSprite(scene_.Prize(rules_.Matches(), 1), 1, machine_x);
+            PlacePrizeSprite(scene_.Prize(rules_.Matches(), 2), 2, machine_x);
+            scene_.SetActive(Part::kMoneyDigit, true);
             break;
         }
         case GameState::kRankLucky:
             for (int16_t k = 1; k <= 12; ++k) {
-                gfx::Sprite& digit = m_Scene.Sprite(Part::kLuckyDigit, k);
-                ShowLuckyDigit(m_Rules.LuckyList(), m_Rules.MaxNumber(), digit, k);
+                gfx::Sprite& digit = scene_.Sprite(Part::kLuckyDigit, k);
+                ShowLuckyDigit(rules_.LuckyList(), rules_.MaxNumber(), digit, k);
                 digit.Active(true);
             }
             break;
         case GameState::kReturnBalls: {
-            const std::vector<int16_t>& drawn = m_Rules.Drawn();
+            const std::vector<int16_t>& drawn = rules_.Drawn();
             for (size_t k = 1; k < drawn.size(); ++k) {
-                gfx::Sprite& ball = m_Scene.Ball(drawn[k]);
+                gfx::Sprite& ball = scene_.Ball(drawn[k]);
                 if (drawn[k] > layout::kDrumBalls) {
                     HideSprite(ball);
                 } else {
                     ball.Active(true);
-                    CentreSprite(ball, m_ScreenWidth, m_ScreenHeight);
+                    CentreSprite(ball, screen_width_, screen_height_);
                 }
             }
-            ShowSign(m_Scene.Sprite(Part::kSign, 1), 1);
+            ShowSign(scene_.Sprite(Part::kSign, 1), 1);
             break;
         }
         case GameState::kNextGamePause:

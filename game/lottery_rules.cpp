@@ -161,43 +161,43 @@ const LotteryRules::StateRow& LotteryRules::RowOf(GameState state) {
     return kStateTable[index];
 }
 
-LotteryRules::LotteryRules(Randomizer& random) : m_Random(random) {}
+LotteryRules::LotteryRules(Randomizer& random) : random_(random) {}
 
 void LotteryRules::SetUp(int32_t money, int16_t max_number, const std::vector<int16_t>& chosen) {
-    m_Money = money;
-    m_MaxNumber = max_number;
-    m_Chosen.assign(1, 0);
-    m_Chosen.insert(m_Chosen.end(), chosen.begin(), chosen.end());
-    m_BallsPerGame = 6;
-    m_Drawn.assign(1, 0);
-    m_UsedNumbers.assign(1, 0);
-    m_DrawCounts.assign(static_cast<size_t>(std::max<int16_t>(max_number, 0)) + 1, 0);
-    m_LuckyList.assign(m_DrawCounts.size(), LuckyKey{});
-    m_Lucky = LuckyTexts{};
-    m_Games = 0;
-    m_Matches = 0;
+    money_ = money;
+    max_number_ = max_number;
+    chosen_.assign(1, 0);
+    chosen_.insert(chosen_.end(), chosen.begin(), chosen.end());
+    balls_per_game_ = 6;
+    drawn_.assign(1, 0);
+    used_numbers_.assign(1, 0);
+    draw_counts_.assign(static_cast<size_t>(std::max<int16_t>(max_number, 0)) + 1, 0);
+    lucky_list_.assign(draw_counts_.size(), LuckyKey{});
+    lucky_ = LuckyTexts{};
+    games_ = 0;
+    matches_ = 0;
     MoveTo(GameState::kIntro);
 }
 
 void LotteryRules::StartRun() {
-    MoveTo(m_Money < 1 ? GameState::kGameOver : GameState::kIntro);
+    MoveTo(money_ < 1 ? GameState::kGameOver : GameState::kIntro);
 }
 
 void LotteryRules::MoveTo(GameState state) {
-    m_State = state;
-    m_PauseTicks = 1;
+    state_ = state;
+    pause_ticks_ = 1;
 }
 
 void LotteryRules::Tick() {
-    m_PauseTicks = static_cast<int16_t>(m_PauseTicks + 1);
-    if (m_PauseTicks > 10000) {
-        m_PauseTicks = 1;
+    pause_ticks_ = static_cast<int16_t>(pause_ticks_ + 1);
+    if (pause_ticks_ > 10000) {
+        pause_ticks_ = 1;
     }
 }
 
 bool LotteryRules::Step() {
-    const StateRow& row = RowOf(m_State);
-    if (row.pause > 0 && row.pause >= m_PauseTicks) {
+    const StateRow& row = RowOf(state_);
+    if (row.pause > 0 && row.pause >= pause_ticks_) {
         return false;
     }
     RunStep(row);
@@ -205,67 +205,67 @@ bool LotteryRules::Step() {
 }
 
 void LotteryRules::StepWithoutPauses() {
-    RunStep(RowOf(m_State));
+    RunStep(RowOf(state_));
     EndFrame();
 }
 
 void LotteryRules::RunStep(const StateRow& row) {
     const GameState next = row.step != nullptr ? (this->*row.step)(row.next) : row.next;
-    if (next != m_State) {
+    if (next != state_) {
         MoveTo(next);
     }
 }
 
 void LotteryRules::EndFrame() {
-    if (m_State == GameState::kClearTray) {
-        m_Drawn.assign(1, 0);
+    if (state_ == GameState::kClearTray) {
+        drawn_.assign(1, 0);
     }
 }
 
 GameState LotteryRules::NewGame(GameState next) {
-    m_Games = CountGame(m_Games);
-    m_Money = vb::AddLng(m_Money, -1);
-    if (m_Money >= 0) {
+    games_ = CountGame(games_);
+    money_ = vb::AddLng(money_, -1);
+    if (money_ >= 0) {
         return next;
     }
     // The game whose ticket the pot cannot pay stays counted.
-    m_Money = 0;
+    money_ = 0;
     return GameState::kGameOver;
 }
 
 GameState LotteryRules::PickBall(GameState next) {
-    m_Drawn.push_back(0);
-    int16_t n = PickNewNumber(m_Random, 1, m_MaxNumber, m_UsedNumbers);
-    m_Drawn.back() = n;
-    if (n < 1 || static_cast<size_t>(n) >= m_DrawCounts.size()) {
+    drawn_.push_back(0);
+    int16_t n = PickNewNumber(random_, 1, max_number_, used_numbers_);
+    drawn_.back() = n;
+    if (n < 1 || static_cast<size_t>(n) >= draw_counts_.size()) {
         ThrowSubscript();
     }
-    m_DrawCounts[static_cast<size_t>(n)] = vb::AddLng(m_DrawCounts[static_cast<size_t>(n)], 1);
-    for (size_t i = 1; i < m_Chosen.size() && i <= 6; ++i) {
-        if (m_Chosen[i] == n) {
-            m_Matches = vb::AddInt(m_Matches, 1);
+    draw_counts_[static_cast<size_t>(n)] = vb::AddLng(draw_counts_[static_cast<size_t>(n)], 1);
+    for (size_t i = 1; i < chosen_.size() && i <= 6; ++i) {
+        if (chosen_[i] == n) {
+            matches_ = vb::AddInt(matches_, 1);
         }
     }
-    int32_t drawn = static_cast<int32_t>(m_Drawn.size()) - 1;
-    if (drawn < m_BallsPerGame) {
+    int32_t drawn = static_cast<int32_t>(drawn_.size()) - 1;
+    if (drawn < balls_per_game_) {
         return next;
     }
-    return m_Matches >= 1 ? GameState::kMarkMatches : GameState::kRankLucky;
+    return matches_ >= 1 ? GameState::kMarkMatches : GameState::kRankLucky;
 }
 
 GameState LotteryRules::PayPrize(GameState next) {
-    m_Money = PotAfterPrize(m_Money, m_Matches);
+    money_ = PotAfterPrize(money_, matches_);
     return next;
 }
 
 GameState LotteryRules::RankLucky(GameState next) {
-    m_Lucky = RankLuckyNumbers(m_DrawCounts, m_LuckyList);
+    lucky_ = RankLuckyNumbers(draw_counts_, lucky_list_);
     return next;
 }
 
 GameState LotteryRules::ReturnBalls(GameState next) {
-    m_UsedNumbers.assign(1, 0);
-    m_Matches = 0;
+    used_numbers_.assign(1, 0);
+    matches_ = 0;
     return next;
 }
 

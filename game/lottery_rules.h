@@ -106,20 +106,20 @@ class LotteryRules {
     // screen stages the tray from it before that).
     void EndFrame();
 
-    GameState State() const { return m_State; }
-    int32_t Money() const { return m_Money; }
-    int32_t Games() const { return m_Games; }
-    int16_t Matches() const { return m_Matches; }
-    int16_t MaxNumber() const { return m_MaxNumber; }
+    GameState State() const { return state_; }
+    int32_t Money() const { return money_; }
+    int32_t Games() const { return games_; }
+    int16_t Matches() const { return matches_; }
+    int16_t MaxNumber() const { return max_number_; }
     // The chosen and the drawn numbers from element 1 (element 0 is unused).
-    const std::vector<int16_t>& Chosen() const { return m_Chosen; }
-    const std::vector<int16_t>& Drawn() const { return m_Drawn; }
+    const std::vector<int16_t>& Chosen() const { return chosen_; }
+    const std::vector<int16_t>& Drawn() const { return drawn_; }
     // How often each number was drawn in this run (element 0 unused).
-    const std::vector<int32_t>& DrawCounts() const { return m_DrawCounts; }
+    const std::vector<int32_t>& DrawCounts() const { return draw_counts_; }
     // The last ranking, ascending (the most drawn number last).
-    const std::vector<LuckyKey>& LuckyList() const { return m_LuckyList; }
+    const std::vector<LuckyKey>& LuckyList() const { return lucky_list_; }
     // The six lucky numbers of the last ranking.
-    const LuckyTexts& Lucky() const { return m_Lucky; }
+    const LuckyTexts& Lucky() const { return lucky_; }
 
   private:
     // One row of the state table. A state with a pause has no rule step.
@@ -150,21 +150,21 @@ class LotteryRules {
     // GameState::kReturnBalls: empties the pick pool and the match count.
     GameState ReturnBalls(GameState next);
 
-    Randomizer& m_Random;
-    int32_t m_Money = 0;
-    std::vector<int16_t> m_Chosen{0};
-    int16_t m_MaxNumber = 0;
-    int16_t m_BallsPerGame = 6;
-    std::vector<int16_t> m_Drawn{0};
-    std::vector<int16_t> m_UsedNumbers{0};
-    std::vector<int32_t> m_DrawCounts;  // 0: never drawn
-    std::vector<LuckyKey> m_LuckyList;
-    LuckyTexts m_Lucky;
-    int32_t m_Games = 0;
-    int16_t m_Matches = 0;
-    GameState m_State = GameState::kIntro;
+    Randomizer& random_;
+    int32_t money_ = 0;
+    std::vector<int16_t> chosen_{0};
+    int16_t max_number_ = 0;
+    int16_t balls_per_game_ = 6;
+    std::vector<int16_t> drawn_{0};
+    std::vector<int16_t> used_numbers_{0};
+    std::vector<int32_t> draw_counts_;  // 0: never drawn
+    std::vector<LuckyKey> lucky_list_;
+    LuckyTexts lucky_;
+    int32_t games_ = 0;
+    int16_t matches_ = 0;
+    GameState state_ = GameState::kIntro;
     // The timer ticks since the state began, from 1; above 10,000 it starts over at 1.
-    int16_t m_PauseTicks = 1;
+    int16_t pause_ticks_ = 1;
 };
 
 }  // namespace game

@@ -135,22 +135,22 @@ std::vector<SpriteRow> GameSceneRows(int16_t max_number) {
 void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_folder, int32_t width,
                   int32_t height, std::array<std::string, 6> chosen, Randomizer& random,
                   gfx::DC& back) {
-    m_Entries.clear();
-    m_Entries.reserve(rows.size());
-    m_Ranges = {};
-    m_PrizeAnim[1] = m_PrizeAnim[2] = AnimStep{7, 1};
+    entries_.clear();
+    entries_.reserve(rows.size());
+    ranges_ = {};
+    prize_anim_[1] = prize_anim_[2] = AnimStep{7, 1};
     std::map<std::string, std::shared_ptr<gfx::SpriteSheet>> sheets;
     int32_t machine_x = 0;
     int32_t machine_y = 0;
     for (const SpriteRow& row : rows) {
         Range& range = RangeOf(row.part);
         if (range.count == 0) {
-            range.first = m_Entries.size();
-        } else if (range.first + range.count != m_Entries.size()) {
+            range.first = entries_.size();
+        } else if (range.first + range.count != entries_.size()) {
             throw std::logic_error("the rows of one part must follow each other");
         }
         ++range.count;
-        Entry& entry = m_Entries.emplace_back(Entry{row.part, row.index, nullptr, AnimStep{1, 1}});
+        Entry& entry = entries_.emplace_back(Entry{row.part, row.index, nullptr, AnimStep{1, 1}});
         if (row.file.empty()) {
             continue;
         }
@@ -197,7 +197,7 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
                 sprite.Y(machine_y + row.y);
                 break;
             case Place::kLeftOfPrevious: {
-                const gfx::Sprite& previous = *m_Entries[m_Entries.size() - 2].sprite;
+                const gfx::Sprite& previous = *entries_[entries_.size() - 2].sprite;
                 sprite.X(previous.X() - sprite.Width());
                 sprite.Y(previous.Y());
                 break;
@@ -219,7 +219,7 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
             case Part::kMachine:
                 machine_x = sprite.X();
                 machine_y = sprite.Y();
-                m_Drum = DrumAt(machine_x, machine_y);
+                drum_ = DrumAt(machine_x, machine_y);
                 sprite.TransparentDraw(back, sprite.X(), sprite.Y(), row.first_cell, false);
                 break;
             case Part::kStamp:
@@ -250,7 +250,7 @@ gfx::Sprite& Scene::Ball(int n) {
     if (n < 1 || static_cast<size_t>(n) > balls) {
         ThrowSubscript();
     }
-    return *m_Entries[drum.first + static_cast<size_t>(n) - 1].sprite;
+    return *entries_[drum.first + static_cast<size_t>(n) - 1].sprite;
 }
 
 gfx::Sprite& Scene::Sprite(Part part, int n) {
@@ -258,7 +258,7 @@ gfx::Sprite& Scene::Sprite(Part part, int n) {
     if (n < 1 || static_cast<size_t>(n) > range.count) {
         ThrowSubscript();
     }
-    Entry& entry = m_Entries[range.first + static_cast<size_t>(n) - 1];
+    Entry& entry = entries_[range.first + static_cast<size_t>(n) - 1];
     if (!entry.sprite) {
         ThrowSubscript();
     }
@@ -275,15 +275,15 @@ gfx::Sprite& Scene::Prize(int matches, int side) {
 void Scene::SetActive(Part part, bool active) {
     const Range& range = RangeOf(part);
     for (size_t i = range.first; i < range.first + range.count; ++i) {
-        if (m_Entries[i].sprite) {
-            m_Entries[i].sprite->Active(active);
+        if (entries_[i].sprite) {
+            entries_[i].sprite->Active(active);
         }
     }
 }
 
 AnimStep& Scene::BallAnim(int n) {
     Ball(n);  // the range check
-    return m_Entries[RangeOf(Part::kDrumBall).first + static_cast<size_t>(n) - 1].anim;
+    return entries_[RangeOf(Part::kDrumBall).first + static_cast<size_t>(n) - 1].anim;
 }
 
 gfx::Sprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
@@ -312,22 +312,22 @@ gfx::Sprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
 }
 
 void Scene::TrackWrites(gfx::DC& back) {
-    m_Writes.reserve(256);
-    m_Writers.reserve(256);
-    back.SetDamageList(&m_Writes);
+    writes_.reserve(256);
+    writers_.reserve(256);
+    back.SetDamageList(&writes_);
 }
 
 void Scene::OwnWrites(const gfx::Sprite* writer) {
-    m_Writers.resize(m_Writes.size(), writer);
+    writers_.resize(writes_.size(), writer);
 }
 
 bool Scene::WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const {
     const int64_t left = int64_t{sprite.DrawnX()} * scale, top = int64_t{sprite.DrawnY()} * scale;
     const int64_t right = left + int64_t{sprite.Width()} * scale;
     const int64_t bottom = top + int64_t{sprite.Height()} * scale;
-    for (size_t i = 0; i < m_Writes.size(); ++i) {
-        const gfx::Rect& r = m_Writes[i];
-        if (m_Writers[i] != &sprite && r.left < right && left < r.right && r.top < bottom &&
+    for (size_t i = 0; i < writes_.size(); ++i) {
+        const gfx::Rect& r = writes_[i];
+        if (writers_[i] != &sprite && r.left < right && left < r.right && r.top < bottom &&
             top < r.bottom) {
             return false;
         }
@@ -336,9 +336,9 @@ bool Scene::WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const {
 }
 
 void Scene::Erase(gfx::DC& back, const FrameView& frame) {
-    m_Writes.clear();
-    m_Writers.clear();
-    for (Entry& entry : m_Entries) {
+    writes_.clear();
+    writers_.clear();
+    for (Entry& entry : entries_) {
         if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).erase, frame)) {
             sprite->RestoreBackground(back);
             OwnWrites(sprite);
@@ -347,7 +347,7 @@ void Scene::Erase(gfx::DC& back, const FrameView& frame) {
 }
 
 void Scene::Store(gfx::DC& back, const FrameView& frame) {
-    for (Entry& entry : m_Entries) {
+    for (Entry& entry : entries_) {
         // The digits take their cells whether lit or not.
         if (entry.part == Part::kCounterDigit) {
             ShowCounterDigit(*entry.sprite, entry.index, frame.games);
@@ -360,7 +360,7 @@ void Scene::Store(gfx::DC& back, const FrameView& frame) {
         }
         if (entry.part == Part::kPrize) {
             sprite->IncrementPosition();
-            AnimateCell(*sprite, m_PrizeAnim[static_cast<size_t>(entry.index)], 20, false);
+            AnimateCell(*sprite, prize_anim_[static_cast<size_t>(entry.index)], 20, false);
         } else if (entry.part == Part::kBanner && frame.banners_moving) {
             sprite->IncrementPosition();
         }
@@ -369,7 +369,7 @@ void Scene::Store(gfx::DC& back, const FrameView& frame) {
 }
 
 void Scene::Draw(gfx::DC& back, const FrameView& frame) {
-    for (Entry& entry : m_Entries) {
+    for (Entry& entry : entries_) {
         if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
             OwnWrites(nullptr);  // whatever came between is nobody's
             sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
@@ -381,8 +381,8 @@ void Scene::Draw(gfx::DC& back, const FrameView& frame) {
 void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
     OwnWrites(nullptr);
     const int32_t scale = back.bitmap() != nullptr ? back.bitmap()->scale() : 1;
-    const bool tracking = back.damage_list() == &m_Writes;
-    for (Entry& entry : m_Entries) {
+    const bool tracking = back.damage_list() == &writes_;
+    for (Entry& entry : entries_) {
         const PartPasses& passes = PassesOf(entry.part);
         gfx::Sprite* sprite = Taken(entry, passes.stage, frame);
         if (sprite == nullptr) {

@@ -107,7 +107,7 @@ class Scene {
     void SetActive(Part part, bool active);
     // The cell pacing of ball n.
     AnimStep& BallAnim(int n);
-    const Drum& drum() const { return m_Drum; }
+    const Drum& drum() const { return drum_; }
 
     // From now on the scene notes what each frame writes into `back` (and which sprite
     // wrote it), so that Stage can leave out a sprite whose pixels did not change.
@@ -141,15 +141,15 @@ class Scene {
     void OwnWrites(const gfx::Sprite* writer);
     // No write of this frame but `sprite`'s own touched the place it was drawn at.
     bool WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const;
-    Range& RangeOf(Part part) { return m_Ranges[static_cast<size_t>(part)]; }
+    Range& RangeOf(Part part) { return ranges_[static_cast<size_t>(part)]; }
 
-    std::vector<Entry> m_Entries;
-    std::array<Range, static_cast<size_t>(Part::kStamp) + 1> m_Ranges{};
-    std::array<AnimStep, 3> m_PrizeAnim{};  // one pace per side, shared by its prizes
-    Drum m_Drum;
+    std::vector<Entry> entries_;
+    std::array<Range, static_cast<size_t>(Part::kStamp) + 1> ranges_{};
+    std::array<AnimStep, 3> prize_anim_{};  // one pace per side, shared by its prizes
+    Drum drum_;
     // The frame's writes into the back buffer (in pixels) and the sprite that made each.
-    std::vector<gfx::Rect> m_Writes;
-    std::vector<const gfx::Sprite*> m_Writers;
+    std::vector<gfx::Rect> writes_;
+    std::vector<const gfx::Sprite*> writers_;
 };
 
 }  // namespace game

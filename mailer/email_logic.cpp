@@ -50,18 +50,18 @@ std::string InvitationText() {
 }
 
 EmailLogic::EmailLogic(MessageFn message, OpenFn open)
-    : m_Message(std::move(message)), m_Open(std::move(open)) {}
+    : message_(std::move(message)), open_(std::move(open)) {}
 
 void EmailLogic::OnLoad() {
-    m_iSiteCode = 23;
-    m_bSubmitted = false;
+    site_code_ = 23;
+    submitted_ = false;
 }
 
 void EmailLogic::SetFriend(int row, std::string text) {
     if (row < 0 || row >= kFriendRows) {
         throw std::out_of_range("no friend row " + std::to_string(row));
     }
-    m_Friends[static_cast<size_t>(row)] = std::move(text);
+    friends_[static_cast<size_t>(row)] = std::move(text);
 }
 
 void EmailLogic::CheckAddress(const std::string& address, const std::string& label) {
@@ -69,65 +69,65 @@ void EmailLogic::CheckAddress(const std::string& address, const std::string& lab
         return;  // an empty friend row is allowed
     }
     if (address.find('@') == std::string::npos) {
-        m_Message(label + " does not contain a '@' in the e-mail address.");
-        m_bError = true;
+        message_(label + " does not contain a '@' in the e-mail address.");
+        error_ = true;
     } else if (address.find('.') == std::string::npos) {
-        m_Message(label + " does not contain a '.' in the e-mail address.");
-        m_bError = true;
+        message_(label + " does not contain a '.' in the e-mail address.");
+        error_ = true;
     }
 }
 
 std::string EmailLogic::SubmissionAddress() const {
     std::string friends;
-    for (size_t i = 0; i < m_Friends.size(); ++i) {
-        friends += (i > 0 ? "," : "") + Component(TrimBlanks(m_Friends[i]));
+    for (size_t i = 0; i < friends_.size(); ++i) {
+        friends += (i > 0 ? "," : "") + Component(TrimBlanks(friends_[i]));
     }
     return std::string("http://") + host::kMakerHost +
-           "/emsoftware.php?s=" + std::to_string(m_iSiteCode) + "&te=" + friends +
-           "&fe=" + Component(TrimBlanks(m_YourEmail)) + "&n=" + Component(TrimBlanks(m_FirstName));
+           "/emsoftware.php?s=" + std::to_string(site_code_) + "&te=" + friends +
+           "&fe=" + Component(TrimBlanks(your_email_)) + "&n=" + Component(TrimBlanks(first_name_));
 }
 
 bool EmailLogic::Submit() {
-    if (m_bSubmitted) {
+    if (submitted_) {
         return false;
     }
-    m_bError = false;
+    error_ = false;
     std::string all_friends;
-    for (const std::string& address : m_Friends) {
+    for (const std::string& address : friends_) {
         all_friends += address;
     }
     if (TrimBlanks(all_friends).empty()) {
-        m_Message(
+        message_(
             "You forgot a friend's e-mail address. Please enter at least one valid e-mail "
             "address. Thanks.");
         return false;
     }
-    if (TrimBlanks(m_YourEmail).empty()) {
-        m_Message(
+    if (TrimBlanks(your_email_).empty()) {
+        message_(
             "You forgot to enter your e-mail address. Please enter a valid e-mail address. "
             "Thanks.");
         return false;
     }
-    CheckAddress(m_YourEmail, "Your e-mail");
-    for (int i = 0; i < kFriendRows && !m_bError; ++i) {
-        CheckAddress(m_Friends[static_cast<size_t>(i)], "Friend " + std::to_string(i + 1));
+    CheckAddress(your_email_, "Your e-mail");
+    for (int i = 0; i < kFriendRows && !error_; ++i) {
+        CheckAddress(friends_[static_cast<size_t>(i)], "Friend " + std::to_string(i + 1));
     }
-    if (m_bError) {
+    if (error_) {
         return false;
     }
-    if (TrimBlanks(m_FirstName).empty()) {
-        m_Message("You forgot to enter your first name.");
+    if (TrimBlanks(first_name_).empty()) {
+        message_("You forgot to enter your first name.");
         return false;
     }
-    m_bSubmitted = true;
-    m_YourEmail = TrimBlanks(m_YourEmail);
-    m_FirstName = TrimBlanks(m_FirstName);
+    submitted_ = true;
+    your_email_ = TrimBlanks(your_email_);
+    first_name_ = TrimBlanks(first_name_);
     OpenAddress(SubmissionAddress());
     return true;
 }
 
 void EmailLogic::OpenAddress(const std::string& url) {
-    m_Open(url);
+    open_(url);
 }
 
 }  // namespace mailer

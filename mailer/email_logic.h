@@ -38,25 +38,25 @@ class EmailLogic {
 
     // The values as typed (texts are UTF-8); `row` counts from 0.
     void SetFriend(int row, std::string text);
-    void SetFirstName(std::string text) { m_FirstName = std::move(text); }
-    void SetYourEmail(std::string text) { m_YourEmail = std::move(text); }
-    const std::string& FirstName() const { return m_FirstName; }
-    const std::string& YourEmail() const { return m_YourEmail; }
+    void SetFirstName(std::string text) { first_name_ = std::move(text); }
+    void SetYourEmail(std::string text) { your_email_ = std::move(text); }
+    const std::string& FirstName() const { return first_name_; }
+    const std::string& YourEmail() const { return your_email_; }
 
   private:
     void CheckAddress(const std::string& address, const std::string& label);
     void OpenAddress(const std::string& url);
 
-    MessageFn m_Message;
-    OpenFn m_Open;
-    std::array<std::string, kFriendRows> m_Friends;
-    std::string m_FirstName;
-    std::string m_YourEmail;
+    MessageFn message_;
+    OpenFn open_;
+    std::array<std::string, kFriendRows> friends_;
+    std::string first_name_;
+    std::string your_email_;
     // Names this product to the web site.
-    int16_t m_iSiteCode = 0;
+    int16_t site_code_ = 0;
     // An address failed its check during the current click.
-    bool m_bError = false;
-    bool m_bSubmitted = false;
+    bool error_ = false;
+    bool submitted_ = false;
 };
 
 }  // namespace mailer

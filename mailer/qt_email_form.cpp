@@ -23,20 +23,20 @@ using platform::SmallFont;
 using platform::Twips;
 
 EmailForm::EmailForm(MessageFn message, OpenFn open)
-    : m_Message(std::move(message)),
-      m_Open(std::move(open)),
-      m_Logic(
-          [this](const std::string& text) { m_Message(QString::fromStdString(text)); },
-          [this](const std::string& address) { return m_Open(QString::fromStdString(address)); }) {
-    if (!m_Message) {
-        m_Message = [this](const QString& text) {
+    : message_(std::move(message)),
+      open_(std::move(open)),
+      logic_(
+          [this](const std::string& text) { message_(QString::fromStdString(text)); },
+          [this](const std::string& address) { return open_(QString::fromStdString(address)); }) {
+    if (!message_) {
+        message_ = [this](const QString& text) {
             QMessageBox box(QMessageBox::NoIcon, QStringLiteral("GrindleEmail"), text,
                             QMessageBox::Ok, this);
             box.exec();
         };
     }
-    if (!m_Open) {
-        m_Open = [](const QString& address) {
+    if (!open_) {
+        open_ = [](const QString& address) {
             return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
         };
     }
@@ -114,12 +114,12 @@ EmailForm::EmailForm(MessageFn message, OpenFn open)
     // What is typed reaches the logic at once, whether typed or set from code.
     for (int i = 0; i < kFriendRows; ++i) {
         connect(TextFriend[i], &QLineEdit::textChanged, this,
-                [this, i](const QString& text) { m_Logic.SetFriend(i, text.toStdString()); });
+                [this, i](const QString& text) { logic_.SetFriend(i, text.toStdString()); });
     }
     connect(TextFirstName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_Logic.SetFirstName(text.toStdString()); });
+            [this](const QString& text) { logic_.SetFirstName(text.toStdString()); });
     connect(TextYourEmail, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_Logic.SetYourEmail(text.toStdString()); });
+            [this](const QString& text) { logic_.SetYourEmail(text.toStdString()); });
     connect(CommandSubmit, &QPushButton::clicked, this, &EmailForm::Submit);
     connect(CommandNeverShow, &QPushButton::clicked, this, &EmailForm::NeverShowAgain);
     OnLoad();
@@ -136,7 +136,7 @@ QLineEdit* EmailForm::MakeText(QWidget* parent, int left, int top, int width, in
 }
 
 void EmailForm::OnLoad() {
-    m_Logic.OnLoad();
+    logic_.OnLoad();
     setWindowTitle(kFormTitle);
     TextSubject->setText(kFormTitle);
     TextMessage->setPlainText(QString::fromStdString(InvitationText()));
@@ -147,9 +147,9 @@ void EmailForm::OnLoad() {
 }
 
 void EmailForm::Submit() {
-    if (m_Logic.Submit()) {
-        TextYourEmail->setText(QString::fromStdString(m_Logic.YourEmail()));
-        TextFirstName->setText(QString::fromStdString(m_Logic.FirstName()));
+    if (logic_.Submit()) {
+        TextYourEmail->setText(QString::fromStdString(logic_.YourEmail()));
+        TextFirstName->setText(QString::fromStdString(logic_.FirstName()));
         close();  // the program ends
     }
 }

@@ -46,9 +46,9 @@ class EmailForm : public QWidget {
     void OnLoad();
     QLineEdit* MakeText(QWidget* parent, int left, int top, int width, int height, int max_length);
 
-    MessageFn m_Message;
-    OpenFn m_Open;
-    EmailLogic m_Logic;
+    MessageFn message_;
+    OpenFn open_;
+    EmailLogic logic_;
 };
 
 }  // namespace mailer

@@ -53,7 +53,7 @@ LRESULT CALLBACK MessageTextProcedure(HWND text, UINT message, WPARAM wparam, LP
 }  // namespace
 
 Win32EmailView::Win32EmailView()
-    : m_Logic(
+    : logic_(
           [this](const std::string& text) {
               std::wstring wide(text.size() + 1, L'\0');
               wide.resize(
@@ -131,7 +131,7 @@ Win32EmailView::~Win32EmailView() {
 }
 
 void Win32EmailView::OnLoad() {
-    m_Logic.OnLoad();
+    logic_.OnLoad();
     platform::forms::SetText(Hwnd(TextSubject), kFormTitle);
     // An edit control's lines end with CR LF.
     std::string invitation;
@@ -148,9 +148,9 @@ void Win32EmailView::Show() {
 }
 
 void Win32EmailView::Submit() {
-    if (m_Logic.Submit()) {
-        platform::forms::SetText(Hwnd(TextYourEmail), m_Logic.YourEmail());
-        platform::forms::SetText(Hwnd(TextFirstName), m_Logic.FirstName());
+    if (logic_.Submit()) {
+        platform::forms::SetText(Hwnd(TextYourEmail), logic_.YourEmail());
+        platform::forms::SetText(Hwnd(TextFirstName), logic_.FirstName());
         ::DestroyWindow(Hwnd(window_));  // the program ends
     }
 }
@@ -159,11 +159,11 @@ void Win32EmailView::Command(int id, int notification) {
     if (notification == EN_CHANGE) {
         HWND control = ::GetDlgItem(Hwnd(window_), id);
         if (id >= kTextFriend && id < kTextFriend + kFriendRows) {
-            m_Logic.SetFriend(id - kTextFriend, platform::forms::TextOf(control));
+            logic_.SetFriend(id - kTextFriend, platform::forms::TextOf(control));
         } else if (id == kTextFirstName) {
-            m_Logic.SetFirstName(platform::forms::TextOf(control));
+            logic_.SetFirstName(platform::forms::TextOf(control));
         } else if (id == kTextYourEmail) {
-            m_Logic.SetYourEmail(platform::forms::TextOf(control));
+            logic_.SetYourEmail(platform::forms::TextOf(control));
         }
         return;
     }

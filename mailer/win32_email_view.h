@@ -28,7 +28,7 @@ class Win32EmailView {
     void Command(int id, int notification);
     void Submit();
 
-    EmailLogic m_Logic;
+    EmailLogic logic_;
     void* window_ = nullptr;
     std::array<void*, kFriendRows> TextFriend{};
     void* TextFirstName = nullptr;

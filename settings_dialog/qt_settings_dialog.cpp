@@ -83,7 +83,7 @@ SettingsDialog::SettingsDialog() {
         Check[static_cast<size_t>(i)] = box;
         // A tick reaches the logic at once, whether by a click, a key or from code.
         connect(box, &QToolButton::toggled, this,
-                [this, i](bool ticked) { m_Logic.SetBallTicked(i, ticked); });
+                [this, i](bool ticked) { logic_.SetBallTicked(i, ticked); });
     }
 
     QGroupBox* lucky =
@@ -103,7 +103,7 @@ SettingsDialog::SettingsDialog() {
     ComboMax->setGeometry(Twips(840, 720, 1695, 315));
     ComboMax->setFont(SmallFont(false));
     for (int position = 0; position < kListEntries; ++position) {
-        ComboMax->addItem(QString::number(m_Logic.HighestBallAt(position)));
+        ComboMax->addItem(QString::number(logic_.HighestBallAt(position)));
     }
 
     QGroupBox* money =
@@ -175,8 +175,8 @@ SettingsDialog::SettingsDialog() {
 
     // Ticks reach the logic at once, whether by a click, a key or from code.
     connect(CheckSoundPick, &QCheckBox::toggled, this,
-            [this](bool on) { m_Logic.SetSoundPick(on); });
-    connect(CheckSoundWin, &QCheckBox::toggled, this, [this](bool on) { m_Logic.SetSoundWin(on); });
+            [this](bool on) { logic_.SetSoundPick(on); });
+    connect(CheckSoundWin, &QCheckBox::toggled, this, [this](bool on) { logic_.SetSoundWin(on); });
     connect(ComboMax, qOverload<int>(&QComboBox::activated), this, &SettingsDialog::ChooseMax);
     connect(Command1, &QPushButton::clicked, this, &SettingsDialog::StartPotAnew);
     connect(CommandAddMoney, &QPushButton::clicked, this, &SettingsDialog::AddMoney);
@@ -199,57 +199,57 @@ void SettingsDialog::Show() {
 }
 
 void SettingsDialog::OnLoad() {
-    m_Logic.OnLoad();
+    logic_.OnLoad();
     ShowState();
 }
 
 void SettingsDialog::ShowState() {
     ShowBalls();
     ShowPot();
-    LuckyLabel->setText(QString::fromStdString(m_Logic.LuckyCaption()));
-    GameLabel->setText(QString::fromStdString(m_Logic.GamesCaption()));
-    CheckSoundPick->setChecked(m_Logic.SoundPick());
-    CheckSoundWin->setChecked(m_Logic.SoundWin());
+    LuckyLabel->setText(QString::fromStdString(logic_.LuckyCaption()));
+    GameLabel->setText(QString::fromStdString(logic_.GamesCaption()));
+    CheckSoundPick->setChecked(logic_.SoundPick());
+    CheckSoundWin->setChecked(logic_.SoundWin());
 }
 
 void SettingsDialog::ShowBalls() {
-    ComboMax->setCurrentIndex(m_Logic.ListPosition());
+    ComboMax->setCurrentIndex(logic_.ListPosition());
     for (int i = 0; i < kBallBoxes; ++i) {
         QToolButton* box = Check[static_cast<size_t>(i)];
-        box->setVisible(m_Logic.BallShown(i));
-        box->setChecked(m_Logic.BallTicked(i));
+        box->setVisible(logic_.BallShown(i));
+        box->setChecked(logic_.BallTicked(i));
     }
 }
 
 void SettingsDialog::ShowPot() {
-    TextMoney->setText(CurrencyText(m_Logic.PotText()));
+    TextMoney->setText(CurrencyText(logic_.PotText()));
 }
 
 void SettingsDialog::ChooseMax() {
-    m_Logic.ChooseMax(ComboMax->currentIndex());
+    logic_.ChooseMax(ComboMax->currentIndex());
     ShowBalls();
 }
 
 void SettingsDialog::StartPotAnew() {
-    m_Logic.StartPotAnew();
+    logic_.StartPotAnew();
     ShowPot();
 }
 
 void SettingsDialog::AddMoney() {
-    m_Logic.AddMoney();
+    logic_.AddMoney();
     ShowPot();
 }
 
 void SettingsDialog::OpenWebsite() {
-    m_Logic.OpenWebsite();
+    logic_.OpenWebsite();
 }
 
 void SettingsDialog::RecommendToFriend() {
-    m_Logic.RecommendToFriend();
+    logic_.RecommendToFriend();
 }
 
 void SettingsDialog::Close() {
-    if (m_Logic.Close()) {
+    if (logic_.Close()) {
         close();  // unloading ends the program
     } else {
         Show();
@@ -258,7 +258,7 @@ void SettingsDialog::Close() {
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
     event->accept();
-    m_Logic.OnUnload();
+    logic_.OnUnload();
 }
 
 }  // namespace settings_dialog

@@ -65,7 +65,7 @@ class SettingsDialog : public QWidget, public host::Form {
     void ShowBalls();
     void ShowPot();
 
-    SettingsLogic m_Logic;
+    SettingsLogic logic_;
 };
 
 // The pot in the system's currency format ($10,000.00 in a US locale; a locale without a

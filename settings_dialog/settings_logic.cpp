@@ -61,36 +61,36 @@ size_t BoxIndex(int index) {
 
 void SettingsLogic::ReadStoredSettings() {
     const std::string path = host::SettingsFilePath();
-    host::ReadSetting("sound", "soundWin", m_Settings.sound_win, path);
-    host::ReadSetting("sound", "soundPick", m_Settings.sound_pick, path);
-    host::ReadSetting("max", "max", m_Settings.max, path);
-    host::ReadSetting("money", "money", m_Settings.money, path);
-    for (size_t i = 0; i < m_Settings.balls.size(); ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i], m_Settings.balls[i], path);
+    host::ReadSetting("sound", "soundWin", settings_.sound_win, path);
+    host::ReadSetting("sound", "soundPick", settings_.sound_pick, path);
+    host::ReadSetting("max", "max", settings_.max, path);
+    host::ReadSetting("money", "money", settings_.money, path);
+    for (size_t i = 0; i < settings_.balls.size(); ++i) {
+        host::ReadSetting("balls", host::kNumberKeys[i], settings_.balls[i], path);
     }
-    host::ReadSetting("lucky", "games", m_Settings.lucky_games, path);
-    for (size_t i = 0; i < m_Settings.lucky.size(); ++i) {
-        host::ReadSetting("lucky", host::kNumberKeys[i], m_Settings.lucky[i], path);
+    host::ReadSetting("lucky", "games", settings_.lucky_games, path);
+    for (size_t i = 0; i < settings_.lucky.size(); ++i) {
+        host::ReadSetting("lucky", host::kNumberKeys[i], settings_.lucky[i], path);
     }
 }
 
 void SettingsLogic::OnLoad() {
-    m_TopBall = 59;
+    top_ball_ = 59;
     ReadStoredSettings();
     // A stored ball that is no number ticks nothing; the others still count.
-    for (const std::string& ball : m_Settings.balls) {
+    for (const std::string& ball : settings_.balls) {
         try {
             CheckBall(ball);
         } catch (const vb::RuntimeError&) {
         }
     }
-    m_SoundPick = SwitchOn(m_Settings.sound_pick);
-    m_SoundWin = SwitchOn(m_Settings.sound_win);
+    sound_pick_ = SwitchOn(settings_.sound_pick);
+    sound_win_ = SwitchOn(settings_.sound_win);
 
     // A highest ball that is no number or names no entry of the list (a stored 60 neither) falls
     // back to 59, and the pot starts anew.
     try {
-        const int position = m_TopBall - vb::CInt(vb::CDbl(m_Settings.max));
+        const int position = top_ball_ - vb::CInt(vb::CDbl(settings_.max));
         if (position < 0 || position >= kListEntries) {
             throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
         }
@@ -105,7 +105,7 @@ void SettingsLogic::CheckBall(const std::string& ball) {
     // Widened, so that the lowest stored number cannot overflow the step down to an index.
     const int64_t index = int64_t{WholeNumber(ball)} - 1;
     if (index >= 0 && index < kBallBoxes) {
-        m_Ticked[static_cast<size_t>(index)] = true;
+        ticked_[static_cast<size_t>(index)] = true;
     }
 }
 
@@ -113,24 +113,24 @@ void SettingsLogic::ChooseMax(int position) {
     if (position < 0 || position >= kListEntries) {
         throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
     }
-    m_ListPosition = position;
-    m_Settings.max = vb::CStr(HighestBallAt(position));
+    list_position_ = position;
+    settings_.max = vb::CStr(HighestBallAt(position));
     for (int i = 0; i < kBallBoxes; ++i) {
         if (!BallShown(i)) {
-            m_Ticked[static_cast<size_t>(i)] = false;
+            ticked_[static_cast<size_t>(i)] = false;
         }
     }
 }
 
 void SettingsLogic::StartPotAnew() {
-    m_Settings.money = kNewPot;
+    settings_.money = kNewPot;
 }
 
 void SettingsLogic::AddMoney() {
     // A pot that is no number (the file had none) counts as empty: adding starts it at 5,000.
     double pot = 0;
     try {
-        pot = vb::CDbl(m_Settings.money);
+        pot = vb::CDbl(settings_.money);
     } catch (const vb::RuntimeError&) {
         pot = 0;
     }
@@ -139,7 +139,7 @@ void SettingsLogic::AddMoney() {
              platform::MB_OK);
         return;
     }
-    m_Settings.money = NumberText(pot + 5000);
+    settings_.money = NumberText(pot + 5000);
 }
 
 void SettingsLogic::OpenWebsite() {
@@ -161,8 +161,8 @@ bool SettingsLogic::Close() {
         Tell("Please select only 6 balls", platform::MB_OK);
         return false;
     }
-    m_Settings.sound_pick = m_SoundPick ? "1" : "0";
-    m_Settings.sound_win = m_SoundWin ? "1" : "0";
+    settings_.sound_pick = sound_pick_ ? "1" : "0";
+    settings_.sound_win = sound_win_ ? "1" : "0";
     struct Value {
         const char* section;
         const char* key;
@@ -172,10 +172,10 @@ bool SettingsLogic::Close() {
     for (size_t i = 0; i < 6; ++i) {
         values.push_back({"balls", host::kNumberKeys[i], vb::CStr(balls[i])});
     }
-    values.push_back({"sound", "soundPick", m_Settings.sound_pick});
-    values.push_back({"sound", "soundWin", m_Settings.sound_win});
-    values.push_back({"max", "max", m_Settings.max});
-    values.push_back({"money", "money", m_Settings.money});
+    values.push_back({"sound", "soundPick", settings_.sound_pick});
+    values.push_back({"sound", "soundWin", settings_.sound_win});
+    values.push_back({"max", "max", settings_.max});
+    values.push_back({"money", "money", settings_.money});
     // A write that fails (a full disk, a settings file that is a folder) is told to the user and
     // the dialog stays open with its state, so that nothing chosen is lost without a word.
     for (const Value& value : values) {
@@ -194,31 +194,31 @@ void SettingsLogic::OnUnload() {
 }
 
 void SettingsLogic::SetBallTicked(int index, bool ticked) {
-    m_Ticked[BoxIndex(index)] = ticked;
+    ticked_[BoxIndex(index)] = ticked;
 }
 
 bool SettingsLogic::BallTicked(int index) const {
-    return m_Ticked[BoxIndex(index)];
+    return ticked_[BoxIndex(index)];
 }
 
 bool SettingsLogic::BallShown(int index) const {
-    return BoxIndex(index) < static_cast<size_t>(HighestBallAt(m_ListPosition));
+    return BoxIndex(index) < static_cast<size_t>(HighestBallAt(list_position_));
 }
 
 const std::string& SettingsLogic::PotText() const {
-    return m_Settings.money;
+    return settings_.money;
 }
 
 std::string SettingsLogic::LuckyCaption() const {
-    std::string caption = m_Settings.lucky[0];
-    for (size_t rank = 1; rank < m_Settings.lucky.size(); ++rank) {
-        caption += " - " + m_Settings.lucky[rank];
+    std::string caption = settings_.lucky[0];
+    for (size_t rank = 1; rank < settings_.lucky.size(); ++rank) {
+        caption += " - " + settings_.lucky[rank];
     }
     return caption;
 }
 
 std::string SettingsLogic::GamesCaption() const {
-    return "from " + m_Settings.lucky_games + " games";
+    return "from " + settings_.lucky_games + " games";
 }
 
 }  // namespace settings_dialog

@@ -45,35 +45,35 @@ class SettingsLogic {
 
     // The user's own changes to a ball's box and to the two sound switches.
     void SetBallTicked(int index, bool ticked);
-    void SetSoundPick(bool on) { m_SoundPick = on; }
-    void SetSoundWin(bool on) { m_SoundWin = on; }
+    void SetSoundPick(bool on) { sound_pick_ = on; }
+    void SetSoundWin(bool on) { sound_win_ = on; }
 
     // The state a view shows.
     bool BallTicked(int index) const;
     bool BallShown(int index) const;
-    int ListPosition() const { return m_ListPosition; }
+    int ListPosition() const { return list_position_; }
     // The highest ball that list position `position` stands for.
-    int HighestBallAt(int position) const { return m_TopBall - position; }
+    int HighestBallAt(int position) const { return top_ball_ - position; }
     // The pot as the settings file holds it; a view shows it in its currency format.
     const std::string& PotText() const;
-    bool SoundPick() const { return m_SoundPick; }
-    bool SoundWin() const { return m_SoundWin; }
+    bool SoundPick() const { return sound_pick_; }
+    bool SoundWin() const { return sound_win_; }
     // "07 - 12 - 45 - 03 - 59 - 21" and "from 1234 games": the last run's lucky numbers.
     std::string LuckyCaption() const;
     std::string GamesCaption() const;
     // The settings as the dialog read them and will write them.
-    const host::SettingsTexts& settings() const { return m_Settings; }
+    const host::SettingsTexts& settings() const { return settings_; }
 
   private:
     void ReadStoredSettings();
 
-    // The anchor of the list: list position = m_TopBall - highest ball.
-    int16_t m_TopBall = 59;
-    int m_ListPosition = 0;
-    std::array<bool, kBallBoxes> m_Ticked{};
-    bool m_SoundPick = false;
-    bool m_SoundWin = false;
-    host::SettingsTexts m_Settings;
+    // The anchor of the list: list position = top_ball_ - highest ball.
+    int16_t top_ball_ = 59;
+    int list_position_ = 0;
+    std::array<bool, kBallBoxes> ticked_{};
+    bool sound_pick_ = false;
+    bool sound_win_ = false;
+    host::SettingsTexts settings_;
 };
 
 }  // namespace settings_dialog

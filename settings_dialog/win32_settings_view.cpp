@@ -118,7 +118,7 @@ void Win32SettingsView::Load() {
     for (int position = 0; position < kListEntries; ++position) {
         ::SendMessageA(
             Hwnd(ComboMax), CB_ADDSTRING, 0,
-            reinterpret_cast<LPARAM>(std::to_string(m_Logic.HighestBallAt(position)).c_str()));
+            reinterpret_cast<LPARAM>(std::to_string(logic_.HighestBallAt(position)).c_str()));
     }
 
     frame("Amount of Money in Pot", 4200, 3000, 3375, 1815);
@@ -144,7 +144,7 @@ void Win32SettingsView::Load() {
     MakeControl(form, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, 6480, 5160, 1095, 400,
                 kCmdClose);
 
-    m_Logic.OnLoad();
+    logic_.OnLoad();
     ShowState();
 }
 
@@ -169,30 +169,30 @@ void Win32SettingsView::Unload() {
 void Win32SettingsView::ShowState() {
     ShowBalls();
     ShowPot();
-    platform::forms::SetText(Hwnd(LuckyLabel), m_Logic.LuckyCaption());
-    platform::forms::SetText(Hwnd(GameLabel), m_Logic.GamesCaption());
-    ::SendMessageA(Hwnd(CheckSoundPick), BM_SETCHECK, m_Logic.SoundPick() ? BST_CHECKED : 0, 0);
-    ::SendMessageA(Hwnd(CheckSoundWin), BM_SETCHECK, m_Logic.SoundWin() ? BST_CHECKED : 0, 0);
+    platform::forms::SetText(Hwnd(LuckyLabel), logic_.LuckyCaption());
+    platform::forms::SetText(Hwnd(GameLabel), logic_.GamesCaption());
+    ::SendMessageA(Hwnd(CheckSoundPick), BM_SETCHECK, logic_.SoundPick() ? BST_CHECKED : 0, 0);
+    ::SendMessageA(Hwnd(CheckSoundWin), BM_SETCHECK, logic_.SoundWin() ? BST_CHECKED : 0, 0);
 }
 
 void Win32SettingsView::ShowBalls() {
-    ::SendMessageA(Hwnd(ComboMax), CB_SETCURSEL, static_cast<WPARAM>(m_Logic.ListPosition()), 0);
+    ::SendMessageA(Hwnd(ComboMax), CB_SETCURSEL, static_cast<WPARAM>(logic_.ListPosition()), 0);
     for (int i = 0; i < kBallBoxes; ++i) {
         HWND box = Hwnd(Check[static_cast<size_t>(i)]);
-        ::ShowWindow(box, m_Logic.BallShown(i) ? SW_SHOWNA : SW_HIDE);
+        ::ShowWindow(box, logic_.BallShown(i) ? SW_SHOWNA : SW_HIDE);
         ::InvalidateRect(box, nullptr, FALSE);
     }
 }
 
 void Win32SettingsView::ShowPot() {
-    platform::forms::SetText(Hwnd(TextMoney), CurrencyText(m_Logic.PotText()));
+    platform::forms::SetText(Hwnd(TextMoney), CurrencyText(logic_.PotText()));
 }
 
 void Win32SettingsView::Command(int id, int notification) {
     if (id >= kFirstBall && id < kFirstBall + kBallBoxes) {
         if (notification == BN_CLICKED) {
             const int index = id - kFirstBall;
-            m_Logic.SetBallTicked(index, !m_Logic.BallTicked(index));
+            logic_.SetBallTicked(index, !logic_.BallTicked(index));
             ::InvalidateRect(Hwnd(Check[static_cast<size_t>(index)]), nullptr, FALSE);
         }
         return;
@@ -202,35 +202,35 @@ void Win32SettingsView::Command(int id, int notification) {
             if (notification == CBN_SELCHANGE) {
                 const LRESULT position = ::SendMessageA(Hwnd(ComboMax), CB_GETCURSEL, 0, 0);
                 if (position >= 0) {
-                    m_Logic.ChooseMax(static_cast<int>(position));
+                    logic_.ChooseMax(static_cast<int>(position));
                     ShowBalls();
                 }
             }
             break;
         case kCommand1:
-            m_Logic.StartPotAnew();
+            logic_.StartPotAnew();
             ShowPot();
             break;
         case kCommandAddMoney:
-            m_Logic.AddMoney();
+            logic_.AddMoney();
             ShowPot();
             break;
         case kCheckSoundPick:
-            m_Logic.SetSoundPick(::SendMessageA(Hwnd(CheckSoundPick), BM_GETCHECK, 0, 0) ==
-                                 BST_CHECKED);
-            break;
-        case kCheckSoundWin:
-            m_Logic.SetSoundWin(::SendMessageA(Hwnd(CheckSoundWin), BM_GETCHECK, 0, 0) ==
+            logic_.SetSoundPick(::SendMessageA(Hwnd(CheckSoundPick), BM_GETCHECK, 0, 0) ==
                                 BST_CHECKED);
             break;
+        case kCheckSoundWin:
+            logic_.SetSoundWin(::SendMessageA(Hwnd(CheckSoundWin), BM_GETCHECK, 0, 0) ==
+                               BST_CHECKED);
+            break;
         case kCmdWebsite:
-            m_Logic.OpenWebsite();
+            logic_.OpenWebsite();
             break;
         case kCmdFriend:
-            m_Logic.RecommendToFriend();
+            logic_.RecommendToFriend();
             break;
         case kCmdClose:
-            if (m_Logic.Close()) {
+            if (logic_.Close()) {
                 Unload();  // unloading ends the program
             } else {
                 Show();
@@ -259,7 +259,7 @@ void Win32SettingsView::DrawItem(const void* data) {
             platform::forms::DrawPicture(dc, card_, card_x, card_y, r.right, r.bottom, 0, 0);
         }
         const int index = id - kFirstBall;
-        picture = m_Logic.BallTicked(index) ? &boxes_struck_ : &boxes_;
+        picture = logic_.BallTicked(index) ? &boxes_struck_ : &boxes_;
         x = index * 22;
         width = 22;
         height = 16;
@@ -324,7 +324,7 @@ long long Win32SettingsView::Message(void* window, unsigned message, unsigned lo
         case WM_DESTROY:
             if (!unloaded_) {
                 unloaded_ = true;
-                m_Logic.OnUnload();  // the program ends
+                logic_.OnUnload();  // the program ends
             }
             window_ = nullptr;
             return 0;

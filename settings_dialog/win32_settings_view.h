@@ -35,7 +35,7 @@ class Win32SettingsView : public host::Form {
     void Command(int id, int notification);
     void DrawItem(const void* item);
 
-    SettingsLogic m_Logic;
+    SettingsLogic logic_;
     void* window_ = nullptr;
     std::array<void*, kBallBoxes> Check{};
     void* ComboMax = nullptr;
