@@ -71,9 +71,35 @@ void Game::OnLoad() {
 
 void Game::SetUpScene() {
     platform::Platform& system = platform::Current();
-
-    // The form covers the screen.
     const ScreenSize screen = ScreenPixels(system);
+    OpenWindow(system);
+    const std::string settings = host::SettingsFilePath();
+    ReadSetUpSettings(settings);
+
+    // The wallpaper must be there under exactly its name.
+    const std::string data = host::DataFolder();
+    if (system.FindFile(data, "fwbackground.bmp") != "fwbackground.bmp") {
+        Fail("wallpaper missing");
+    }
+    const std::string pictures = ChooseScale(system, screen, data);
+    gfx::DC& back = MakeBackBuffer(screen, pictures);
+    const int16_t max_number = SetUpRules(settings);
+
+    // The sprites, and the machine, the player's numbers and the logo in the back buffer.
+    scene_.Build(GameSceneRows(max_number), pictures, screen_width_, screen_height_,
+                 settings_.balls, random_, back);
+    scene_.TrackWrites(back);
+
+    // The desktop in screen-saver state.
+    host::EnableSystemKeys(false);
+    host::SetTopMost(true);
+    host::HideTaskBar(true);
+
+    SetUpSounds(system);
+}
+
+void Game::OpenWindow(platform::Platform& system) {
+    // The form covers the screen.
     window_ = system.CreateGameWindow(*this);
     if (!window_) {
         Fail("no window");
@@ -83,21 +109,19 @@ void Game::SetUpScene() {
     form_dc_ = std::make_unique<gfx::DC>();
     form_dc_->SelectObject(form_surface_);
     form_dc_->SetDamageList(&staged_);
+}
 
-    // The settings the set-up needs, as stored.
-    const std::string settings = host::SettingsFilePath();
+void Game::ReadSetUpSettings(const std::string& settings) {
+    // The settings the set-up needs, as stored; the player's numbers come with the rules.
     host::ReadSetting("sound", "soundWin", settings_.sound_win, settings);
     host::ReadSetting("sound", "soundPick", settings_.sound_pick, settings);
     host::ReadSetting("max", "max", settings_.max, settings);
     host::ReadSetting("money", "money", settings_.money, settings);
     host::ReadSetting("display", "scale", settings_.display_scale, settings);
+}
 
-    // The wallpaper must be there under exactly its name.
-    const std::string data = host::DataFolder();
-    if (system.FindFile(data, "fwbackground.bmp") != "fwbackground.bmp") {
-        Fail("wallpaper missing");
-    }
-
+std::string Game::ChooseScale(platform::Platform& system, const ScreenSize& screen,
+                              const std::string& data) {
     // The scale of the scene: everything is laid out and moves in units of the screen at
     // scale 1, and each unit covers scale x scale pixels. The other monitors' wallpaper
     // follows the same rule, each by its own size.
@@ -119,24 +143,30 @@ void Game::SetUpScene() {
     const ScreenSize units = SceneSize();
     screen_width_ = units.width;
     screen_height_ = units.height;
+    return pictures;
+}
 
+gfx::DC& Game::MakeBackBuffer(const ScreenSize& screen, const std::string& pictures) {
     // The back buffer, tiled with the wallpaper.
     tile_ = std::make_unique<gfx::Tiler>();
     tile_->SetTarget(this);
-    tile_->LoadPicture(pictures + "fwbackground.bmp", scale);
+    tile_->LoadPicture(pictures + "fwbackground.bmp", scale_);
     // The back buffer lives in the window's own memory where sizes agree: staging a
     // rectangle then needs no copy, and the window shows the same pixels.
     if (window_->Width() == screen.width && window_->Height() == screen.height) {
-        back_.CreateOver(window_->Pixels(), screen.width, screen.height, window_->Stride(), scale);
+        back_.CreateOver(window_->Pixels(), screen.width, screen.height, window_->Stride(), scale_);
     } else {
-        back_.CreateAtSize(units.width, units.height, scale);
+        back_.CreateAtSize(screen_width_, screen_height_, scale_);
     }
     if (back_.dc() == nullptr) {
         Fail("no back buffer");
     }
     gfx::DC& back = *back_.dc();
-    tile_->Tile(back, units.width, units.height);
+    tile_->Tile(back, screen_width_, screen_height_);
+    return back;
+}
 
+int16_t Game::SetUpRules(const std::string& settings) {
     // The pot, the highest ball and the player's numbers.
     const int32_t money = vb::CLng(vb::CDbl(settings_.money));
     const int16_t max_number = vb::CInt(vb::CDbl(settings_.max));
@@ -152,17 +182,10 @@ void Game::SetUpScene() {
         chosen.push_back(vb::CInt(vb::Int(vb::CDbl(ball))));
     }
     rules_.SetUp(money, max_number, chosen);
+    return max_number;
+}
 
-    // The sprites, and the machine, the player's numbers and the logo in the back buffer.
-    scene_.Build(GameSceneRows(max_number), pictures, units.width, units.height, settings_.balls,
-                 random_, back);
-    scene_.TrackWrites(back);
-
-    // The desktop in screen-saver state.
-    host::EnableSystemKeys(false);
-    host::SetTopMost(true);
-    host::HideTaskBar(true);
-
+void Game::SetUpSounds(platform::Platform& system) {
     // Sounds: only with an output, and only a switch of exactly "1".
     if (host::g_HasSound) {
         if (settings_.sound_win == "1") {

@@ -74,9 +74,26 @@ class Game : public host::Form, public platform::WindowEvents, public gfx::TileT
 
   private:
     void OnLoad();
+    // The set-up of a run, in its order: the window, the settings it reads, the scale and
+    // the pictures, the back buffer, the rules, the scene, the desktop's state, the sounds.
     void SetUpScene();
+    void OpenWindow(platform::Platform& system);
+    void ReadSetUpSettings(const std::string& settings);
+    // The scale for the screen, and the folder of the pictures at it.
+    std::string ChooseScale(platform::Platform& system, const ScreenSize& screen,
+                            const std::string& data);
+    gfx::DC& MakeBackBuffer(const ScreenSize& screen, const std::string& pictures);
+    // The highest ball in play.
+    int16_t SetUpRules(const std::string& settings);
+    void SetUpSounds(platform::Platform& system);
     void GameLoop();
+    // One step of the rules, and what the step that ran shows: each state's part below.
     void RunStateStep();
+    void ShowNewGame();
+    void ShowPickedBall(int32_t machine_x, int32_t machine_y);
+    void ShowMatches(int32_t machine_x, int32_t machine_y);
+    void ShowPrize(int32_t machine_x);
+    void ReturnBallsToDrum();
     FrameView Frame() const;
     void CountMouseMove();
     void SaveStatistics();

@@ -110,62 +110,17 @@ void Game::RunStateStep() {
             scene_.Sprite(Part::kBanner, 2).Active(true);
             break;
         case GameState::kNewGame:
-            scene_.SetActive(Part::kCounterDigit, true);
-            scene_.SetActive(Part::kMoneyDigit, true);
-            if (rules_.State() == GameState::kGameOver) {
-                // The counters on the screen stay as they were.
-                ShowSign(scene_.Sprite(Part::kSign, 2), 2);
-                scene_.SetActive(Part::kCounterDigit, false);
-                scene_.SetActive(Part::kMoneyDigit, false);
-                scene_.SetActive(Part::kLuckyDigit, false);
-            }
+            ShowNewGame();
             break;
-        case GameState::kPickBall: {
-            const int16_t n = rules_.Drawn().back();
-            if (play_pick_sound_) {
-                PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
-                                                platform::SND_NODEFAULT | platform::SND_NOSTOP);
-            }
-            // The ball leaves the drum for its tray slot.
-            const size_t slot = rules_.Drawn().size() - 2;
-            if (slot >= 6) {
-                ThrowSubscript();
-            }
-            gfx::Sprite& ball = scene_.Ball(n);
-            ball.X(machine_x + layout::kTrayX[slot]);
-            ball.Y(machine_y + layout::kTrayY[slot]);
-            ball.Active(false);
+        case GameState::kPickBall:
+            ShowPickedBall(machine_x, machine_y);
             break;
-        }
-        case GameState::kMarkMatches: {
-            const std::vector<int16_t>& drawn = rules_.Drawn();
-            const std::vector<int16_t>& chosen = rules_.Chosen();
-            for (size_t k = 1; k < drawn.size(); ++k) {
-                for (size_t j = 1; j <= 6 && j < chosen.size(); ++j) {
-                    if (chosen[j] == drawn[k]) {
-                        if (k > 6) {
-                            ThrowSubscript();
-                        }
-                        gfx::Sprite& highlight =
-                            scene_.Sprite(Part::kHighlight, static_cast<int>(k));
-                        highlight.X(machine_x + layout::kTrayX[k - 1] + layout::kHighlightDX);
-                        highlight.Y(machine_y + layout::kTrayY[k - 1] + layout::kHighlightDY);
-                    }
-                }
-            }
+        case GameState::kMarkMatches:
+            ShowMatches(machine_x, machine_y);
             break;
-        }
-        case GameState::kPayPrize: {
-            ShowSign(scene_.Sprite(Part::kSign, 1), 2);
-            if (play_win_sound_) {
-                PlaySoundFile(
-                    "won", platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
-            }
-            PlacePrizeSprite(scene_.Prize(rules_.Matches(), 1), 1, machine_x);
-            PlacePrizeSprite(scene_.Prize(rules_.Matches(), 2), 2, machine_x);
-            scene_.SetActive(Part::kMoneyDigit, true);
+        case GameState::kPayPrize:
+            ShowPrize(machine_x);
             break;
-        }
         case GameState::kRankLucky:
             for (int16_t k = 1; k <= 12; ++k) {
                 gfx::Sprite& digit = scene_.Sprite(Part::kLuckyDigit, k);
@@ -173,20 +128,9 @@ void Game::RunStateStep() {
                 digit.Active(true);
             }
             break;
-        case GameState::kReturnBalls: {
-            const std::vector<int16_t>& drawn = rules_.Drawn();
-            for (size_t k = 1; k < drawn.size(); ++k) {
-                gfx::Sprite& ball = scene_.Ball(drawn[k]);
-                if (drawn[k] > layout::kDrumBalls) {
-                    HideSprite(ball);
-                } else {
-                    ball.Active(true);
-                    CentreSprite(ball, screen_width_, screen_height_);
-                }
-            }
-            ShowSign(scene_.Sprite(Part::kSign, 1), 1);
+        case GameState::kReturnBalls:
+            ReturnBallsToDrum();
             break;
-        }
         case GameState::kNextGamePause:
         case GameState::kWaitPick:
         case GameState::kShowResult:
@@ -194,6 +138,77 @@ void Game::RunStateStep() {
         case GameState::kGameOver:
             break;
     }
+}
+
+void Game::ShowNewGame() {
+    scene_.SetActive(Part::kCounterDigit, true);
+    scene_.SetActive(Part::kMoneyDigit, true);
+    if (rules_.State() == GameState::kGameOver) {
+        // The counters on the screen stay as they were.
+        ShowSign(scene_.Sprite(Part::kSign, 2), 2);
+        scene_.SetActive(Part::kCounterDigit, false);
+        scene_.SetActive(Part::kMoneyDigit, false);
+        scene_.SetActive(Part::kLuckyDigit, false);
+    }
+}
+
+void Game::ShowPickedBall(int32_t machine_x, int32_t machine_y) {
+    const int16_t n = rules_.Drawn().back();
+    if (play_pick_sound_) {
+        PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
+                                        platform::SND_NODEFAULT | platform::SND_NOSTOP);
+    }
+    // The ball leaves the drum for its tray slot.
+    const size_t slot = rules_.Drawn().size() - 2;
+    if (slot >= 6) {
+        ThrowSubscript();
+    }
+    gfx::Sprite& ball = scene_.Ball(n);
+    ball.X(machine_x + layout::kTrayX[slot]);
+    ball.Y(machine_y + layout::kTrayY[slot]);
+    ball.Active(false);
+}
+
+void Game::ShowMatches(int32_t machine_x, int32_t machine_y) {
+    const std::vector<int16_t>& drawn = rules_.Drawn();
+    const std::vector<int16_t>& chosen = rules_.Chosen();
+    for (size_t k = 1; k < drawn.size(); ++k) {
+        for (size_t j = 1; j <= 6 && j < chosen.size(); ++j) {
+            if (chosen[j] == drawn[k]) {
+                if (k > 6) {
+                    ThrowSubscript();
+                }
+                gfx::Sprite& highlight = scene_.Sprite(Part::kHighlight, static_cast<int>(k));
+                highlight.X(machine_x + layout::kTrayX[k - 1] + layout::kHighlightDX);
+                highlight.Y(machine_y + layout::kTrayY[k - 1] + layout::kHighlightDY);
+            }
+        }
+    }
+}
+
+void Game::ShowPrize(int32_t machine_x) {
+    ShowSign(scene_.Sprite(Part::kSign, 1), 2);
+    if (play_win_sound_) {
+        PlaySoundFile("won",
+                      platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
+    }
+    PlacePrizeSprite(scene_.Prize(rules_.Matches(), 1), 1, machine_x);
+    PlacePrizeSprite(scene_.Prize(rules_.Matches(), 2), 2, machine_x);
+    scene_.SetActive(Part::kMoneyDigit, true);
+}
+
+void Game::ReturnBallsToDrum() {
+    const std::vector<int16_t>& drawn = rules_.Drawn();
+    for (size_t k = 1; k < drawn.size(); ++k) {
+        gfx::Sprite& ball = scene_.Ball(drawn[k]);
+        if (drawn[k] > layout::kDrumBalls) {
+            HideSprite(ball);
+        } else {
+            ball.Active(true);
+            CentreSprite(ball, screen_width_, screen_height_);
+        }
+    }
+    ShowSign(scene_.Sprite(Part::kSign, 1), 1);
 }
 
 }  // namespace game
