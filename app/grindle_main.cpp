@@ -13,12 +13,12 @@
 #include "game/game.h"
 #include "host/command_line.h"
 #include "host/screen_saver.h"
-#include "platform/foreign_game_window.h"
-#include "platform/qt_platform.h"
-#include "platform/quit_signals.h"
+#include "platform/qt/foreign_game_window.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/quit_signals.h"
 // Xlib last: its macros clash with Qt's names.
-#include "platform/x11_shm_surface.h"
-#include "platform/xscreensaver_config.h"
+#include "platform/x11/shm_surface.h"
+#include "platform/x11/xscreensaver_config.h"
 #include "settings_dialog/qt_settings_dialog.h"
 
 namespace {

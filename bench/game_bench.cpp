@@ -15,7 +15,7 @@
 #include "bench/sprite_cycle.h"
 #include "game/game.h"
 #include "host/screen_saver.h"
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

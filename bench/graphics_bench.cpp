@@ -11,7 +11,7 @@
 #include "bench/sprite_cycle.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_sheet.h"
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

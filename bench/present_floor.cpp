@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rect_merge.h"
+#include "platform/x11/rect_merge.h"
 
 namespace {
 

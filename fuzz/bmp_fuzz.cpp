@@ -3,16 +3,18 @@
 #include <string_view>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/bmp_file.h"
+#include "graphics/bmp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    namespace bmp = platform::bmp;
-    const auto image = bmp::Decode(std::string_view(reinterpret_cast<const char*>(data), size));
+    namespace bmp = gfx::bmp;
+    const auto image =
+        gfx::bmp::Decode(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!image) {
         return 0;
     }
-    if (image->width <= 0 || image->height <= 0 || image->width > bmp::kMaxSide ||
-        image->height > bmp::kMaxSide || int64_t{image->width} * image->height > bmp::kMaxPixels) {
+    if (image->width <= 0 || image->height <= 0 || image->width > gfx::bmp::kMaxSide ||
+        image->height > gfx::bmp::kMaxSide ||
+        int64_t{image->width} * image->height > gfx::bmp::kMaxPixels) {
         FuzzFailure("a picture beyond the bounds came back", size);
     }
     if (image->pixels.size() != static_cast<size_t>(image->width) * image->height) {

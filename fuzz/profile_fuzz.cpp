@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/private_profile.h"
+#include "settings/profile_file.h"
 
 namespace {
 
-namespace profile = platform::profile;
+namespace profile = config::profile;
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -100,19 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Request r =
         Parse(std::string_view(reinterpret_cast<const char*>(data), size), sections, keys);
 
-    (void)profile::FindValue(r.text, r.section, r.key);
-    const std::string after = profile::SetValue(r.text, r.section, r.key, r.value);
-    if (!profile::CanStore(r.section, r.key, r.value)) {
+    (void)config::profile::FindValue(r.text, r.section, r.key);
+    const std::string after = config::profile::SetValue(r.text, r.section, r.key, r.value);
+    if (!config::profile::CanStore(r.section, r.key, r.value)) {
         if (after != r.text) {
             FuzzFailure("a refused write changed the text", size);
         }
         return 0;
     }
-    const auto expected = profile::FindValue("[s]\nk=" + r.value, "s", "k");
-    if (profile::FindValue(after, r.section, r.key) != expected) {
+    const auto expected = config::profile::FindValue("[s]\nk=" + r.value, "s", "k");
+    if (config::profile::FindValue(after, r.section, r.key) != expected) {
         FuzzFailure("the written key does not read back as written", size);
     }
-    if (profile::SetValue(after, r.section, r.key, r.value) != after) {
+    if (config::profile::SetValue(after, r.section, r.key, r.value) != after) {
         FuzzFailure("writing the same value twice changed the text again", size);
     }
     sections.push_back(r.section);
@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (Lower(section) == Lower(r.section) && Lower(key) == Lower(r.key)) {
                 continue;
             }
-            if (profile::FindValue(after, section, key) !=
-                profile::FindValue(r.text, section, key)) {
+            if (config::profile::FindValue(after, section, key) !=
+                config::profile::FindValue(r.text, section, key)) {
                 FuzzFailure("a write changed another key", size);
             }
         }

@@ -7,11 +7,11 @@
 
 #include "game/scene_layout.h"
 #include "host/display_scale.h"
-#include "host/maker_site.h"
 #include "host/screen_saver.h"
-#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
+#include "settings/maker_site.h"
+#include "settings/settings_file.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ std::string MissingFilesMessage() {
     return std::string(
                "One or more files are missing from application. Please download and re-install "
                "the software from ") +
-           host::kMakerHost;
+           config::kMakerHost;
 }
 
 Game::Game(Randomizer random) : random_(std::move(random)), rules_(random_) {
@@ -73,7 +73,7 @@ void Game::SetUpScene() {
     platform::Platform& system = platform::Current();
     const ScreenSize screen = ScreenPixels(system);
     OpenWindow(system);
-    const std::string settings = host::SettingsFilePath();
+    const std::string settings = config::SettingsFilePath();
     ReadSetUpSettings(settings);
 
     // The wallpaper must be there under exactly its name.
@@ -113,11 +113,11 @@ void Game::OpenWindow(platform::Platform& system) {
 
 void Game::ReadSetUpSettings(const std::string& settings) {
     // The settings the set-up needs, as stored; the player's numbers come with the rules.
-    host::ReadSetting("sound", "soundWin", settings_.sound_win, settings);
-    host::ReadSetting("sound", "soundPick", settings_.sound_pick, settings);
-    host::ReadSetting("max", "max", settings_.max, settings);
-    host::ReadSetting("money", "money", settings_.money, settings);
-    host::ReadSetting("display", "scale", settings_.display_scale, settings);
+    config::ReadSetting("sound", "soundWin", settings_.sound_win, settings);
+    config::ReadSetting("sound", "soundPick", settings_.sound_pick, settings);
+    config::ReadSetting("max", "max", settings_.max, settings);
+    config::ReadSetting("money", "money", settings_.money, settings);
+    config::ReadSetting("display", "scale", settings_.display_scale, settings);
 }
 
 std::string Game::ChooseScale(platform::Platform& system, const ScreenSize& screen,
@@ -175,7 +175,7 @@ int16_t Game::SetUpRules(const std::string& settings) {
     }
     banners_moving_ = false;
     for (size_t i = 0; i < settings_.balls.size(); ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i], settings_.balls[i], settings);
+        config::ReadSetting("balls", config::kNumberKeys[i], settings_.balls[i], settings);
     }
     std::vector<int16_t> chosen;
     for (const std::string& ball : settings_.balls) {
@@ -286,12 +286,12 @@ void Game::CountMouseMove() {
 
 void Game::SaveStatistics() {
     settings_.money = vb::Str(rules_.Money());
-    host::WriteSetting("money", "money", settings_.money);
+    config::WriteSetting("money", "money", settings_.money);
     for (int rank = 1; rank <= 6; ++rank) {
-        host::WriteSetting("lucky", host::kNumberKeys[rank - 1],
-                           rules_.Lucky()[static_cast<size_t>(rank - 1)]);
+        config::WriteSetting("lucky", config::kNumberKeys[rank - 1],
+                             rules_.Lucky()[static_cast<size_t>(rank - 1)]);
     }
-    host::WriteSetting("lucky", "games", vb::CStr(rules_.Games()));
+    config::WriteSetting("lucky", "games", vb::CStr(rules_.Games()));
 }
 
 }  // namespace game

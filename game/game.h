@@ -15,8 +15,8 @@
 #include "graphics/canvas.h"
 #include "graphics/tiler.h"
 #include "host/forms.h"
-#include "host/settings_file.h"
 #include "platform/platform.h"
+#include "settings/settings_file.h"
 
 namespace game {
 
@@ -118,7 +118,7 @@ class Game : public host::Form, public platform::WindowEvents, public gfx::TileT
     Scene scene_;
 
     // The settings as read at set-up; the pot's text is written back with the statistics.
-    host::SettingsTexts settings_;
+    config::SettingsTexts settings_;
     // Sound switches of the run, decided at set-up.
     bool play_win_sound_ = false;
     bool play_pick_sound_ = false;

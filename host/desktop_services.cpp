@@ -1,8 +1,8 @@
 // Thin services over the desktop: window order, task bar, system keys, sound, addresses, the
 // frame wait and the data folder.
 #include "host/screen_saver.h"
-#include "host/settings_file.h"
 #include "platform/platform.h"
+#include "settings/settings_file.h"
 
 namespace host {
 
@@ -51,7 +51,7 @@ void WaitUntilTick(int32_t& target) {
 }
 
 std::string DataFolder() {
-    return ProgramFolderPath("vexosoftware/lottery/");
+    return config::ProgramFolderPath("vexosoftware/lottery/");
 }
 
 }  // namespace host

@@ -1,10 +1,10 @@
 // The end of a run: the password check, the run counter and the start of the mailer.
-#include "host/maker_site.h"
 #include "host/screen_saver.h"
-#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 #include "platform/platform.h"
+#include "settings/maker_site.h"
+#include "settings/settings_file.h"
 
 namespace host {
 
@@ -38,7 +38,7 @@ void EndSaver() {
         // Marked whether or not the start works, so that a missing mailer is not tried forever;
         // and marked first, because a process that cannot keep the mark would start the mailer
         // at every end of a run.
-        if (WriteSetting("applic", "appdisplay", "0")) {
+        if (config::WriteSetting("applic", "appdisplay", "0")) {
             system.StartProgram(MailerPath());
         }
     }
@@ -49,11 +49,11 @@ bool RecommendationDue() {
     // Every statement is guarded: an error moves on to the next one, and the next one after a
     // failing test is the first inside its block.
     bool answer = false;
-    const std::string path = SettingsFilePath();
+    const std::string path = config::SettingsFilePath();
     std::string current, alert, display;
-    ReadSetting("applic", "appcurrent", current, path);
-    ReadSetting("applic", "appalert", alert, path);
-    ReadSetting("applic", "appdisplay", display, path);
+    config::ReadSetting("applic", "appcurrent", current, path);
+    config::ReadSetting("applic", "appalert", alert, path);
+    config::ReadSetting("applic", "appdisplay", display, path);
     if (display != "1") {
         return false;
     }
@@ -66,7 +66,7 @@ bool RecommendationDue() {
         answer = true;
     } else {
         current = vb::CStr(vb::CInt(vb::CDbl(current)) + 1);
-        WriteSetting("applic", "appcurrent", current);
+        config::WriteSetting("applic", "appcurrent", current);
         answer = false;
     }
     return answer;
@@ -77,13 +77,13 @@ bool IsOnline() {
 }
 
 std::string MailerPath() {
-    return ProgramFolderPath("GrindleEmail");
+    return config::ProgramFolderPath("GrindleEmail");
 }
 
 void ShowErrorAndEnd(const std::string& message) {
     SetTopMost(false);
     ShowMouse(true);
-    platform::Current().MessageBox(message, kProgramTitle,
+    platform::Current().MessageBox(message, config::kProgramTitle,
                                    platform::MB_ICONEXCLAMATION | platform::MB_OK);
     EndSaver();
 }

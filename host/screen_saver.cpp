@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 #include "platform/platform.h"
+#include "settings/settings_file.h"
 
 namespace host {
 
@@ -88,7 +88,7 @@ void RunSaver() {
     // A run whose pot and statistics cannot be kept says so, and what cannot be written where,
     // instead of failing later with a message that blames missing files.
     const std::string problem =
-        platform::Current().SettingsFileProblem(ProgramFolderPath("vexolottery.ini"));
+        platform::Current().SettingsFileProblem(config::ProgramFolderPath("vexolottery.ini"));
     if (!problem.empty()) {
         ShowErrorAndEnd(problem);
         return;

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "host/maker_site.h"
+#include "settings/maker_site.h"
 
 namespace mailer {
 
@@ -44,7 +44,7 @@ std::string InvitationText() {
     return std::string(
                "Here's something that might interest you. Download Vexo Pobbleton Screen "
                "Saver at ") +
-           host::kMakerHost +
+           config::kMakerHost +
            " and try your luck at 1 Million dollars of play-money with this addictive screen "
            "saver.";
 }
@@ -82,7 +82,7 @@ std::string EmailLogic::SubmissionAddress() const {
     for (size_t i = 0; i < friends_.size(); ++i) {
         friends += (i > 0 ? "," : "") + Component(TrimBlanks(friends_[i]));
     }
-    return std::string("http://") + host::kMakerHost +
+    return std::string("http://") + config::kMakerHost +
            "/emsoftware.php?s=" + std::to_string(site_code_) + "&te=" + friends +
            "&fe=" + Component(TrimBlanks(your_email_)) + "&n=" + Component(TrimBlanks(first_name_));
 }

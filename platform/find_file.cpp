@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/native_platform.h"
+#include "platform/posix/posix_platform.h"
 
 namespace platform {
 

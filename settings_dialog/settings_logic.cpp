@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/maker_site.h"
 #include "host/screen_saver.h"
-#include "host/settings_file.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 #include "platform/platform.h"
+#include "settings/maker_site.h"
+#include "settings/settings_file.h"
 
 namespace settings_dialog {
 
@@ -46,7 +46,7 @@ bool SwitchOn(const std::string& text) {
 }
 
 void Tell(const std::string& text, uint32_t style) {
-    platform::Current().MessageBox(text, host::kProgramTitle, style);
+    platform::Current().MessageBox(text, config::kProgramTitle, style);
 }
 
 // The array index of box `index`; a number that names no box is refused.
@@ -60,17 +60,17 @@ size_t BoxIndex(int index) {
 }  // namespace
 
 void SettingsLogic::ReadStoredSettings() {
-    const std::string path = host::SettingsFilePath();
-    host::ReadSetting("sound", "soundWin", settings_.sound_win, path);
-    host::ReadSetting("sound", "soundPick", settings_.sound_pick, path);
-    host::ReadSetting("max", "max", settings_.max, path);
-    host::ReadSetting("money", "money", settings_.money, path);
+    const std::string path = config::SettingsFilePath();
+    config::ReadSetting("sound", "soundWin", settings_.sound_win, path);
+    config::ReadSetting("sound", "soundPick", settings_.sound_pick, path);
+    config::ReadSetting("max", "max", settings_.max, path);
+    config::ReadSetting("money", "money", settings_.money, path);
     for (size_t i = 0; i < settings_.balls.size(); ++i) {
-        host::ReadSetting("balls", host::kNumberKeys[i], settings_.balls[i], path);
+        config::ReadSetting("balls", config::kNumberKeys[i], settings_.balls[i], path);
     }
-    host::ReadSetting("lucky", "games", settings_.lucky_games, path);
+    config::ReadSetting("lucky", "games", settings_.lucky_games, path);
     for (size_t i = 0; i < settings_.lucky.size(); ++i) {
-        host::ReadSetting("lucky", host::kNumberKeys[i], settings_.lucky[i], path);
+        config::ReadSetting("lucky", config::kNumberKeys[i], settings_.lucky[i], path);
     }
 }
 
@@ -143,11 +143,11 @@ void SettingsLogic::AddMoney() {
 }
 
 void SettingsLogic::OpenWebsite() {
-    host::OpenAddress(host::kMakerHomePage);
+    host::OpenAddress(config::kMakerHomePage);
 }
 
 void SettingsLogic::RecommendToFriend() {
-    host::OpenAddress(std::string(host::kMakerHomePage) + "/vuvodadazu.php?s=23");
+    host::OpenAddress(std::string(config::kMakerHomePage) + "/vuvodadazu.php?s=23");
 }
 
 bool SettingsLogic::Close() {
@@ -170,7 +170,7 @@ bool SettingsLogic::Close() {
     };
     std::vector<Value> values;
     for (size_t i = 0; i < 6; ++i) {
-        values.push_back({"balls", host::kNumberKeys[i], vb::CStr(balls[i])});
+        values.push_back({"balls", config::kNumberKeys[i], vb::CStr(balls[i])});
     }
     values.push_back({"sound", "soundPick", settings_.sound_pick});
     values.push_back({"sound", "soundWin", settings_.sound_win});
@@ -179,7 +179,8 @@ bool SettingsLogic::Close() {
     // A write that fails (a full disk, a settings file that is a folder) is told to the user and
     // the dialog stays open with its state, so that nothing chosen is lost without a word.
     for (const Value& value : values) {
-        const std::string reason = host::WriteSettingOrReason(value.section, value.key, value.text);
+        const std::string reason =
+            config::WriteSettingOrReason(value.section, value.key, value.text);
         if (!reason.empty()) {
             Tell("The settings could not be saved: " + reason,
                  platform::MB_OK | platform::MB_ICONEXCLAMATION);

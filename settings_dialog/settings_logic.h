@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace settings_dialog {
 
@@ -62,7 +62,7 @@ class SettingsLogic {
     std::string LuckyCaption() const;
     std::string GamesCaption() const;
     // The settings as the dialog read them and will write them.
-    const host::SettingsTexts& settings() const { return settings_; }
+    const config::SettingsTexts& settings() const { return settings_; }
 
   private:
     void ReadStoredSettings();
@@ -73,7 +73,7 @@ class SettingsLogic {
     std::array<bool, kBallBoxes> ticked_{};
     bool sound_pick_ = false;
     bool sound_win_ = false;
-    host::SettingsTexts settings_;
+    config::SettingsTexts settings_;
 };
 
 }  // namespace settings_dialog

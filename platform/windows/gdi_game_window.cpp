@@ -2,7 +2,7 @@
 // and the one-second timer through one window procedure.
 #include "platform/windows/gdi_game_window.h"
 
-#include "platform/bmp_file.h"
+#include "graphics/bmp_file.h"
 #include "platform/windows/form_controls.h"
 #include "platform/windows/win32.h"
 
@@ -78,7 +78,7 @@ bool RegisterWindowClass() {
 }
 
 HBRUSH WallpaperBrush(const std::string& path) {
-    const std::optional<Image> tile = bmp::Load(path);
+    const std::optional<Image> tile = gfx::bmp::Load(path);
     if (!tile) {
         return static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     }

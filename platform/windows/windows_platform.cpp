@@ -5,12 +5,12 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/bmp_file.h"
-#include "platform/native_platform.h"
-#include "platform/private_profile.h"
+#include "graphics/bmp_file.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/windows/form_controls.h"
 #include "platform/windows/gdi_game_window.h"
 #include "platform/windows/win32.h"
+#include "settings/profile_file.h"
 
 namespace platform {
 
@@ -67,7 +67,7 @@ std::optional<Image> PictureResource(const char* name) {
     if (bytes == nullptr) {
         return std::nullopt;
     }
-    return bmp::Decode(
+    return gfx::bmp::Decode(
         std::string_view(static_cast<const char*>(bytes), ::SizeofResource(nullptr, found)));
 }
 
@@ -139,16 +139,16 @@ double WindowsPlatform::SecondsSinceMidnight() {
 std::string WindowsPlatform::GetPrivateProfileString(std::string_view section, std::string_view key,
                                                      std::string_view fallback, size_t size,
                                                      const std::string& path) {
-    return profile::Read(section, key, fallback, size, path);
+    return config::profile::Read(section, key, fallback, size, path);
 }
 
 bool WindowsPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                                 std::string_view value, const std::string& path) {
-    return profile::Write(section, key, value, path);
+    return config::profile::Write(section, key, value, path);
 }
 
 std::optional<Image> WindowsPlatform::LoadPicture(const std::string& path) {
-    return bmp::Load(path);
+    return gfx::bmp::Load(path);
 }
 
 namespace {

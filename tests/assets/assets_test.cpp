@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/odds_text.h"
-#include "platform/bmp_file.h"
+#include "graphics/bmp_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -19,7 +19,7 @@ using testing_support::ReadWholeFile;
 constexpr uint32_t kGreen = 0x00FF00;
 
 platform::Image Load(const std::string& name) {
-    auto image = platform::bmp::Load(std::string(DATA_DIR) + "/" + name);
+    auto image = gfx::bmp::Load(std::string(DATA_DIR) + "/" + name);
     EXPECT_TRUE(image) << name;
     return image.value_or(platform::Image{});
 }

@@ -14,10 +14,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "platform/qt_game_window.h"
-#include "platform/qt_platform.h"
+#include "platform/qt/game_window.h"
+#include "platform/qt/qt_platform.h"
 // Xlib after Qt: its macros clash with Qt's names.
-#include "platform/x11_shm_surface.h"
+#include "platform/x11/shm_surface.h"
 
 #include <X11/Xatom.h>
 

@@ -16,7 +16,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/qt_platform.h"
+#include "platform/qt/qt_platform.h"
 #include "tests/e2e/process.h"
 #include "tests/support/recorded_sounds.h"
 #include "tests/support/temp_folder.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/game.h"
+#include "graphics/bmp_file.h"
 #include "host/screen_saver.h"
-#include "host/settings_file.h"
-#include "platform/bmp_file.h"
-#include "platform/fake_platform.h"
+#include "settings/settings_file.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
 
 namespace game_test {
@@ -60,7 +60,7 @@ inline void WriteScaledPictures(const std::string& data, int scale) {
         if (entry.path().extension() != ".bmp") {
             continue;
         }
-        const std::optional<platform::Image> small = platform::bmp::Load(entry.path().string());
+        const std::optional<platform::Image> small = gfx::bmp::Load(entry.path().string());
         ASSERT_TRUE(small) << entry.path();
         testing_support::BmpPicture large{
             small->width * scale, small->height * scale, 24, false, {}, {}, false};
@@ -108,7 +108,7 @@ class GameFolder {
                        const std::string& display = "") {
         std::string text = "[balls]\n";
         for (size_t i = 0; i < balls.size() && i < 6; ++i) {
-            text += std::string(host::kNumberKeys[i]) + "=" + balls[i] + "\n";
+            text += std::string(config::kNumberKeys[i]) + "=" + balls[i] + "\n";
         }
         text += "[max]\nmax=" + max + "\n[money]\nmoney=" + money +
                 "\n[sound]\nsoundWin=" + sounds + "\nsoundPick=" + sounds + "\n";
@@ -120,7 +120,7 @@ class GameFolder {
 
     std::string Setting(const char* section, const char* key) const {
         std::string value;
-        host::ReadSetting(section, key, value, folder.File("vexolottery.ini"));
+        config::ReadSetting(section, key, value, folder.File("vexolottery.ini"));
         return value;
     }
 

@@ -1,5 +1,5 @@
 // Picture files: every common depth in both row orders, and files that must fail cleanly.
-#include "platform/bmp_file.h"
+#include "graphics/bmp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ TEST(BmpFile, DecodesEveryDepthInBothRowOrders) {
             } else {
                 bmp.pixels = Colours(8);
             }
-            auto image = platform::bmp::Decode(EncodeBmp(bmp));
+            auto image = gfx::bmp::Decode(EncodeBmp(bmp));
             ASSERT_TRUE(image) << bpp << " bits";
             EXPECT_EQ(image->width, 5);
             EXPECT_EQ(image->height, 3);
@@ -109,7 +109,7 @@ TEST(BmpFile, DecodesEveryDepthInBothRowOrders) {
 
 TEST(BmpFile, DecodesSixteenBitMasks) {
     BmpPicture bmp{2, 1, 16, false, {0xFF0000, 0x00FF00}, {}, true};
-    auto image = platform::bmp::Decode(EncodeBmp(bmp));
+    auto image = gfx::bmp::Decode(EncodeBmp(bmp));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00}));
 }
@@ -117,7 +117,7 @@ TEST(BmpFile, DecodesSixteenBitMasks) {
 TEST(BmpFile, RejectsBrokenFiles) {
     BmpPicture bmp{4, 4, 24, false, std::vector<uint32_t>(16, 0x123456), {}, false};
     const std::string good = EncodeBmp(bmp);
-    ASSERT_TRUE(platform::bmp::Decode(good));
+    ASSERT_TRUE(gfx::bmp::Decode(good));
 
     auto with = [&](size_t at, uint32_t value, int bytes) {
         std::string bad = good;
@@ -147,7 +147,7 @@ TEST(BmpFile, RejectsBrokenFiles) {
         {"odd header size", with(14, 77777, 4)},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(platform::bmp::Decode(c.bytes)) << c.what;
+        EXPECT_FALSE(gfx::bmp::Decode(c.bytes)) << c.what;
     }
 }
 
@@ -161,7 +161,7 @@ TEST(BmpFile, ArbitraryBytesNeverCrashTheReader) {
             state = state * 1664525 + 1013904223;
             bytes[state % bytes.size()] = static_cast<char>(state >> 24);
         }
-        auto image = platform::bmp::Decode(bytes);  // any answer, but no crash
+        auto image = gfx::bmp::Decode(bytes);  // any answer, but no crash
         if (image) {
             EXPECT_EQ(image->pixels.size(), static_cast<size_t>(image->width) * image->height);
         }
@@ -175,7 +175,7 @@ TEST(BmpFile, PictureSizeIsBoundedButAFourKWallpaperLoads) {
     testing_support::TempFolder folder;
     const std::string wallpaper = folder.File("wallpaper.bmp");
     testing_support::WriteWholeFile(wallpaper, LargePicture(3840, 2160, 24));
-    auto image = platform::bmp::Load(wallpaper);
+    auto image = gfx::bmp::Load(wallpaper);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 3840);
     EXPECT_EQ(image->height, 2160);
@@ -186,26 +186,25 @@ TEST(BmpFile, PictureSizeIsBoundedButAFourKWallpaperLoads) {
     testing_support::WriteWholeFile(huge, huge_bytes);
     constexpr size_t kSmall = 1 << 20;
     std::optional<platform::Image> refused;
-    EXPECT_LT(LargestAllocationOf([&] { refused = platform::bmp::Decode(huge_bytes); }), kSmall);
+    EXPECT_LT(LargestAllocationOf([&] { refused = gfx::bmp::Decode(huge_bytes); }), kSmall);
     EXPECT_FALSE(refused);
-    EXPECT_LT(LargestAllocationOf([&] { refused = platform::bmp::Load(huge); }), kSmall);
+    EXPECT_LT(LargestAllocationOf([&] { refused = gfx::bmp::Load(huge); }), kSmall);
     EXPECT_FALSE(refused);
     for (auto [width, height] : {std::pair{8192, 2049}, std::pair{4097, 4097}}) {
-        EXPECT_FALSE(platform::bmp::Decode(LargePicture(width, height, 1)))
-            << width << "x" << height;
+        EXPECT_FALSE(gfx::bmp::Decode(LargePicture(width, height, 1))) << width << "x" << height;
     }
-    EXPECT_TRUE(platform::bmp::Decode(LargePicture(5120, 2880, 1)));
+    EXPECT_TRUE(gfx::bmp::Decode(LargePicture(5120, 2880, 1)));
 }
 
 TEST(BmpFile, LoadsFromDiskAndFailsForMissingFiles) {
     testing_support::TempFolder folder;
     BmpPicture bmp{1, 1, 24, false, {0xABCDEF}, {}, false};
     testing_support::WriteWholeFile(folder.File("one.bmp"), EncodeBmp(bmp));
-    auto image = platform::bmp::Load(folder.File("one.bmp"));
+    auto image = gfx::bmp::Load(folder.File("one.bmp"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels, std::vector<uint32_t>{0xABCDEF});
-    EXPECT_FALSE(platform::bmp::Load(folder.File("missing.bmp")));
-    EXPECT_FALSE(platform::bmp::Load(folder.path()));  // a folder is not a picture
+    EXPECT_FALSE(gfx::bmp::Load(folder.File("missing.bmp")));
+    EXPECT_FALSE(gfx::bmp::Load(folder.path()));  // a folder is not a picture
 }
 
 }  // namespace

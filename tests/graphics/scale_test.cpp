@@ -6,9 +6,9 @@
 #include "graphics/sprite.h"
 #include "graphics/sprite_sheet.h"
 #include "graphics/surface.h"
-#include "platform/fake_platform.h"
 #include "tests/graphics/surface_helpers.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "graphics/canvas.h"
 #include "graphics/surface.h"
-#include "platform/fake_platform.h"
 #include "tests/graphics/surface_helpers.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/fake_platform.h"
 #include "tests/graphics/surface_helpers.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

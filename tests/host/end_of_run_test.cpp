@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/screen_saver.h"
-#include "host/settings_file.h"
+#include "settings/settings_file.h"
 #include "tests/host/host_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -22,8 +22,9 @@ class EndOfRunTest : public ::testing::Test {
     }
 
     void Applic(const std::string& current, const std::string& alert, const std::string& display) {
-        WriteWholeFile(host::SettingsFilePath(), "[applic]\nappcurrent=" + current + "\nappalert=" +
-                                                     alert + "\nappdisplay=" + display + "\n");
+        WriteWholeFile(config::SettingsFilePath(), "[applic]\nappcurrent=" + current +
+                                                       "\nappalert=" + alert +
+                                                       "\nappdisplay=" + display + "\n");
     }
     // Ends a run once more, with a fresh record.
     void EndAgain() {
@@ -33,7 +34,7 @@ class EndOfRunTest : public ::testing::Test {
     }
     std::string Setting(const char* key) {
         std::string value;
-        host::ReadSetting("applic", key, value, host::SettingsFilePath());
+        config::ReadSetting("applic", key, value, config::SettingsFilePath());
         return value;
     }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/forms.h"
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace host_test {
 

@@ -1,10 +1,10 @@
 // Settings-file access through the platform: the path below the program folder, the 254
 // character reads and one-key writes.
-#include "host/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST(SettingsFile, PathIsBelowTheProgramFolder) {
                    {"/opt/grindle/", "/opt/grindle/vexolottery.ini"},
                    {"/", "/vexolottery.ini"}}) {
         fake.SetProgramFolder(c.folder);
-        EXPECT_EQ(host::SettingsFilePath(), c.path);
+        EXPECT_EQ(config::SettingsFilePath(), c.path);
     }
 }
 
@@ -33,18 +33,18 @@ TEST(SettingsFile, ReadsEveryKeyAsStoredText) {
     platform::FakePlatform fake(folder.path());
     platform::ScopedPlatform installed(fake);
     WriteWholeFile(
-        host::SettingsFilePath(),
+        config::SettingsFilePath(),
         "[MONEY]\r\nMoney= 5000\r\n[lucky]\r\none=07\r\nnote=" + std::string(300, 'n') + "\r\n");
     std::string value = "stale";
-    host::ReadSetting("money", "money", value, host::SettingsFilePath());
+    config::ReadSetting("money", "money", value, config::SettingsFilePath());
     EXPECT_EQ(value, "5000");
-    host::ReadSetting("lucky", "one", value, host::SettingsFilePath());
+    config::ReadSetting("lucky", "one", value, config::SettingsFilePath());
     EXPECT_EQ(value, "07");
-    host::ReadSetting("lucky", "note", value, host::SettingsFilePath());
+    config::ReadSetting("lucky", "note", value, config::SettingsFilePath());
     EXPECT_EQ(value, std::string(254, 'n'));
-    host::ReadSetting("lucky", "two", value, host::SettingsFilePath());
+    config::ReadSetting("lucky", "two", value, config::SettingsFilePath());
     EXPECT_EQ(value, "");
-    host::ReadSetting("applic", "appdisplay", value, folder.File("missing.ini"));
+    config::ReadSetting("applic", "appdisplay", value, folder.File("missing.ini"));
     EXPECT_EQ(value, "");
 }
 
@@ -52,13 +52,13 @@ TEST(SettingsFile, WritesGoToTheSettingsFileAndKeepOtherLines) {
     TempFolder folder;
     platform::FakePlatform fake(folder.path());
     platform::ScopedPlatform installed(fake);
-    WriteWholeFile(host::SettingsFilePath(), "[balls]\none=7\n[money]\nmoney=10000\n");
-    host::WriteSetting("money", "money", " 5000");
-    host::WriteSetting("lucky", "games", "12");
-    EXPECT_EQ(ReadWholeFile(host::SettingsFilePath()),
+    WriteWholeFile(config::SettingsFilePath(), "[balls]\none=7\n[money]\nmoney=10000\n");
+    config::WriteSetting("money", "money", " 5000");
+    config::WriteSetting("lucky", "games", "12");
+    EXPECT_EQ(ReadWholeFile(config::SettingsFilePath()),
               "[balls]\none=7\n[money]\nmoney= 5000\n[lucky]\ngames=12\n");
     std::string value;
-    host::ReadSetting("money", "money", value, host::SettingsFilePath());
+    config::ReadSetting("money", "money", value, config::SettingsFilePath());
     EXPECT_EQ(value, "5000");  // the leading blank goes on reading
     EXPECT_EQ(fake.calls().back(), "GetPrivateProfileString(money, money)");
 }

@@ -1,7 +1,7 @@
 // The fake platform's record, which the core's tests read: flags by name, and the filters.
 #include <gtest/gtest.h>
 
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/native_platform.h"
+#include "platform/posix/posix_platform.h"
 
 namespace {
 

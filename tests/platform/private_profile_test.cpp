@@ -1,6 +1,6 @@
 // The settings file format: lookup, the line-preserving write, and the file functions.
-#include "platform/private_profile.h"
-#include "platform/native_platform.h"
+#include "platform/posix/posix_platform.h"
+#include "settings/profile_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace profile = platform::profile;
+namespace profile = config::profile;
 using testing_support::ReadWholeFile;
 using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
@@ -57,7 +57,7 @@ TEST(ProfileFormat, FindsValuesCaseInsensitivelyAndTrimsBlanks) {
                    {"sound", "soundWin", nullptr},
                    {"money", "novalue", nullptr},
                    {"balls", "four", nullptr}}) {
-        auto value = profile::FindValue(text, c.section, c.key);
+        auto value = config::profile::FindValue(text, c.section, c.key);
         if (c.value == nullptr) {
             EXPECT_FALSE(value) << c.section << "/" << c.key;
         } else {
@@ -69,14 +69,14 @@ TEST(ProfileFormat, FindsValuesCaseInsensitivelyAndTrimsBlanks) {
 TEST(ProfileFormat, ReadsEveryLineEndStyle) {
     for (const char* text : {"[a]\r\nk=v\r\n[b]\r\nk=w\r\n", "[a]\nk=v\n[b]\nk=w\n",
                              "[a]\nk=v\n[b]\nk=w", "[a]\r\nk=v\r\n[b]\r\nk=w"}) {
-        EXPECT_EQ(profile::FindValue(text, "a", "k").value_or("?"), "v");
-        EXPECT_EQ(profile::FindValue(text, "b", "k").value_or("?"), "w");
+        EXPECT_EQ(config::profile::FindValue(text, "a", "k").value_or("?"), "v");
+        EXPECT_EQ(config::profile::FindValue(text, "b", "k").value_or("?"), "w");
     }
 }
 
 TEST(ProfileFormat, FirstSectionAndFirstKeyWin) {
     const std::string text = "k=outside\n[a]\nk=1\nk=2\n[a]\nk=3\n";
-    EXPECT_EQ(profile::FindValue(text, "a", "k").value_or("?"), "1");
+    EXPECT_EQ(config::profile::FindValue(text, "a", "k").value_or("?"), "1");
 }
 
 TEST(ProfileFormat, JunkNeverBreaksALookup) {
@@ -86,16 +86,16 @@ TEST(ProfileFormat, JunkNeverBreaksALookup) {
     }
     std::string huge(3 << 20, 'x');
     const std::string text = junk + "\n" + huge + "\n[a]\n" + huge + "=" + huge + "\nk=v\n" + junk;
-    EXPECT_EQ(profile::FindValue(text, "a", "k").value_or("?"), "v");
-    EXPECT_FALSE(profile::FindValue(junk, "a", "k"));
-    EXPECT_FALSE(profile::FindValue("[unclosed\nk=v\n", "unclosed", "k"));
+    EXPECT_EQ(config::profile::FindValue(text, "a", "k").value_or("?"), "v");
+    EXPECT_FALSE(config::profile::FindValue(junk, "a", "k"));
+    EXPECT_FALSE(config::profile::FindValue("[unclosed\nk=v\n", "unclosed", "k"));
 }
 
 TEST(ProfileFormat, WriteReplacesTheValueAndKeepsEveryOtherByte) {
     const std::string text = "; comment\r\n[balls]\r\none = 7 \r\ntwo=12\r\n\r\n[max]\r\nmax=59";
-    EXPECT_EQ(profile::SetValue(text, "BALLS", "ONE", "9"),
+    EXPECT_EQ(config::profile::SetValue(text, "BALLS", "ONE", "9"),
               "; comment\r\n[balls]\r\nONE=9\r\ntwo=12\r\n\r\n[max]\r\nmax=59");
-    EXPECT_EQ(profile::SetValue(text, "max", "max", "55"),
+    EXPECT_EQ(config::profile::SetValue(text, "max", "max", "55"),
               "; comment\r\n[balls]\r\none = 7 \r\ntwo=12\r\n\r\n[max]\r\nmax=55");
 }
 
@@ -118,9 +118,9 @@ TEST(ProfileFormat, WriteAddsKeysAndSections) {
              {"[a]\rk=1\n\n[b]\r", "a", "n", "[a]\rk=1\nn= 5000\n\n[b]\r"},
              {"[a]\rk=1\r", "b", "n", "[a]\rk=1\r[b]\rn= 5000\r"},
          }) {
-        std::string after = profile::SetValue(c.before, c.section, c.key, " 5000");
+        std::string after = config::profile::SetValue(c.before, c.section, c.key, " 5000");
         EXPECT_EQ(after, c.after) << c.before;
-        EXPECT_EQ(profile::FindValue(after, c.section, c.key).value_or("?"), "5000");
+        EXPECT_EQ(config::profile::FindValue(after, c.section, c.key).value_or("?"), "5000");
     }
 }
 
@@ -141,7 +141,8 @@ TEST(ProfileFormat, ReadsBareCarriageReturnsQuotesAndDoubledLineEnds) {
                    {"[money]\nmoney=\"5000'\n", "money", "money", "\"5000'"},
                    {"[money]\nmoney=\"\"\n", "money", "money", ""},
                    {"[money]\nmoney=\"\n", "money", "money", "\""}}) {
-        EXPECT_EQ(profile::FindValue(c.text, c.section, c.key).value_or("<missing>"), c.value)
+        EXPECT_EQ(config::profile::FindValue(c.text, c.section, c.key).value_or("<missing>"),
+                  c.value)
             << testing::PrintToString(std::string(c.text));
     }
 }
@@ -197,25 +198,28 @@ TEST(ProfileFormat, WriteThenReadKeepsEveryOtherKeyInEveryKindOfFile) {
             const std::string where = std::string(file.what) + ": " + change.section + "/" +
                                       change.key + "=" + change.value;
             const std::string expected =
-                profile::FindValue(std::string("[s]\nk=") + change.value, "s", "k").value();
+                config::profile::FindValue(std::string("[s]\nk=") + change.value, "s", "k").value();
             WriteWholeFile(path, file.text);
-            ASSERT_TRUE(profile::Write(change.section, change.key, change.value, path)) << where;
+            ASSERT_TRUE(config::profile::Write(change.section, change.key, change.value, path))
+                << where;
             const std::string on_disk = ReadWholeFile(path);
             const std::string in_memory =
-                profile::SetValue(file.text, change.section, change.key, change.value);
+                config::profile::SetValue(file.text, change.section, change.key, change.value);
             EXPECT_EQ(on_disk, in_memory) << where;
-            EXPECT_EQ(profile::Read(change.section, change.key, "<missing>", 255, path), expected)
+            EXPECT_EQ(config::profile::Read(change.section, change.key, "<missing>", 255, path),
+                      expected)
                 << where;
             for (const auto& [section, key] : file.keys) {
                 if (EqualsIgnoringCase(section, change.section) &&
                     EqualsIgnoringCase(key, change.key)) {
                     continue;
                 }
-                EXPECT_EQ(profile::FindValue(on_disk, section, key),
-                          profile::FindValue(file.text, section, key))
+                EXPECT_EQ(config::profile::FindValue(on_disk, section, key),
+                          config::profile::FindValue(file.text, section, key))
                     << where << ", " << section << "/" << key;
             }
-            EXPECT_EQ(profile::SetValue(on_disk, change.section, change.key, change.value), on_disk)
+            EXPECT_EQ(config::profile::SetValue(on_disk, change.section, change.key, change.value),
+                      on_disk)
                 << where << ": written twice";
         }
     }
@@ -241,36 +245,36 @@ TEST(ProfileFormat, RefusesWhatCouldNotBeReadBackOrWouldChangeOtherKeys) {
                    {"a\nb", "k", "x"}}) {
         const std::string what =
             testing::PrintToString(std::string(c.section) + "/" + c.key + "=" + c.value);
-        EXPECT_FALSE(profile::CanStore(c.section, c.key, c.value)) << what;
-        EXPECT_EQ(profile::SetValue(text, c.section, c.key, c.value), text) << what;
+        EXPECT_FALSE(config::profile::CanStore(c.section, c.key, c.value)) << what;
+        EXPECT_EQ(config::profile::SetValue(text, c.section, c.key, c.value), text) << what;
     }
     TempFolder folder;
     const std::string path = folder.File("vexolottery.ini");
     WriteWholeFile(path, text);
-    EXPECT_FALSE(profile::Write("a", "k", "1\nother=3", path));
+    EXPECT_FALSE(config::profile::Write("a", "k", "1\nother=3", path));
     EXPECT_EQ(ReadWholeFile(path), text);
-    EXPECT_TRUE(profile::CanStore("lucky", "one", "07"));
+    EXPECT_TRUE(config::profile::CanStore("lucky", "one", "07"));
 }
 
 TEST(ProfileFile, ReadCutsLongValuesAndFallsBackWhenMissing) {
     TempFolder folder;
     const std::string path = folder.File("vexolottery.ini");
-    EXPECT_EQ(profile::Read("a", "k", "", 255, path), "");  // no file
-    EXPECT_EQ(profile::Read("a", "k", "none", 255, path), "none");
+    EXPECT_EQ(config::profile::Read("a", "k", "", 255, path), "");  // no file
+    EXPECT_EQ(config::profile::Read("a", "k", "none", 255, path), "none");
     const std::string long_value(300, 'z');
     WriteWholeFile(path, "[a]\nk=" + long_value + "\n");
-    EXPECT_EQ(profile::Read("a", "k", "", 255, path), long_value.substr(0, 254));
-    EXPECT_EQ(profile::Read("a", "other", "", 255, path), "");
-    EXPECT_EQ(profile::Read("b", "k", "", 255, path), "");
+    EXPECT_EQ(config::profile::Read("a", "k", "", 255, path), long_value.substr(0, 254));
+    EXPECT_EQ(config::profile::Read("a", "other", "", 255, path), "");
+    EXPECT_EQ(config::profile::Read("b", "k", "", 255, path), "");
 }
 
 TEST(ProfileFile, WriteCreatesTheFileAndKeepsItsPermissions) {
     TempFolder folder;
     const std::string path = folder.File("vexolottery.ini");
-    ASSERT_TRUE(profile::Write("money", "money", " 5000", path));
+    ASSERT_TRUE(config::profile::Write("money", "money", " 5000", path));
     EXPECT_EQ(ReadWholeFile(path), "[money]\nmoney= 5000\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    ASSERT_TRUE(profile::Write("lucky", "games", "12", path));
+    ASSERT_TRUE(config::profile::Write("lucky", "games", "12", path));
     EXPECT_EQ(ReadWholeFile(path), "[money]\nmoney= 5000\n[lucky]\ngames=12\n");
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -304,7 +308,7 @@ TEST(ProfileFile, WriteRemovesNewFilesThatKilledWritersLeft) {
     for (const std::string& name : kept) {
         WriteWholeFile(folder.File(name), "keep");
     }
-    ASSERT_TRUE(profile::Write("a", "k", "2", path));
+    ASSERT_TRUE(config::profile::Write("a", "k", "2", path));
     EXPECT_FALSE(std::filesystem::exists(folder.File(abandoned)));
     for (const std::string& name : kept) {
         EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
@@ -317,7 +321,7 @@ TEST(ProfileFile, WriteGoesThroughASymbolicLink) {
     const std::string link = folder.File("vexolottery.ini");
     WriteWholeFile(real, "[a]\nk=1\n");
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(profile::Write("a", "k", "2", link));
+    ASSERT_TRUE(config::profile::Write("a", "k", "2", link));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(real), "[a]\nk=2\n");
 }
@@ -325,7 +329,7 @@ TEST(ProfileFile, WriteGoesThroughASymbolicLink) {
 TEST(ProfileFile, WriteIntoAMissingFolderFailsAndCreatesNothing) {
     TempFolder folder;
     const std::string path = folder.File("missing/vexolottery.ini");
-    EXPECT_FALSE(profile::Write("a", "k", "1", path));
+    EXPECT_FALSE(config::profile::Write("a", "k", "1", path));
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
 }
 

@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/private_profile.h"
+#include "settings/profile_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-namespace profile = platform::profile;
+namespace profile = config::profile;
 using testing_support::ReadWholeFile;
 using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
@@ -135,8 +135,8 @@ TEST(ProfileProcesses, TwoWritersOfDifferentKeysBothKeepTheirUpdates) {
     EXPECT_EQ(WaitFor(dialog), 0);
 
     const std::string text = ReadWholeFile(path);
-    EXPECT_EQ(profile::FindValue(text, "money", "money").value_or("lost"), "300");
-    EXPECT_EQ(profile::FindValue(text, "balls", "one").value_or("lost"), "300");
+    EXPECT_EQ(config::profile::FindValue(text, "money", "money").value_or("lost"), "300");
+    EXPECT_EQ(config::profile::FindValue(text, "balls", "one").value_or("lost"), "300");
     EXPECT_EQ(text.substr(0, filler.size()), filler);
 }
 
@@ -161,8 +161,8 @@ TEST(ProfileProcesses, WritersThatCannotLockTheFolderLoseNoKey) {
         const std::string text = ReadWholeFile(path);
         int lost = 0;
         for (int i = 1; i <= kWrites; ++i) {
-            lost += profile::FindValue(text, "game", "g" + std::to_string(i)) ? 0 : 1;
-            lost += profile::FindValue(text, "dialog", "d" + std::to_string(i)) ? 0 : 1;
+            lost += config::profile::FindValue(text, "game", "g" + std::to_string(i)) ? 0 : 1;
+            lost += config::profile::FindValue(text, "dialog", "d" + std::to_string(i)) ? 0 : 1;
         }
         const bool filler_kept = text.substr(0, filler.size()) == filler;
         lost_keys += lost;
@@ -198,7 +198,7 @@ void KillWritersAtRandomMoments(bool locked_out) {
         WaitFor(writer);
 
         const std::string text = ReadWholeFile(path);
-        auto money = profile::FindValue(text, "money", "money");
+        auto money = config::profile::FindValue(text, "money", "money");
         const bool whole =
             money ? text == filler + "[money]\nmoney=" + *money + "\n" : text == filler;
         torn += whole ? 0 : 1;
@@ -212,7 +212,7 @@ void KillWritersAtRandomMoments(bool locked_out) {
     const size_t leftovers_after_kills = folder.Leftovers("vexolottery.ini").size();
     pid_t last = folder.Start({path, "money", "money", "1"});
     EXPECT_EQ(WaitFor(last), 0);
-    EXPECT_EQ(profile::FindValue(ReadWholeFile(path), "money", "money").value_or(""), "1");
+    EXPECT_EQ(config::profile::FindValue(ReadWholeFile(path), "money", "money").value_or(""), "1");
     if (!locked_out) {
         EXPECT_TRUE(folder.Leftovers("vexolottery.ini").empty());
     }

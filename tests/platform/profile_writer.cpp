@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/private_profile.h"
+#include "settings/profile_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "keys") == 0)) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     const long count = std::strtol(argv[4], nullptr, 10);
     for (long i = 1; count == 0 || i <= count; ++i) {
         const std::string key = distinct_keys ? argv[3] + std::to_string(i) : argv[3];
-        if (!platform::profile::Write(argv[2], key, std::to_string(i), argv[1])) {
+        if (!config::profile::Write(argv[2], key, std::to_string(i), argv[1])) {
             std::fprintf(stderr, "profile_writer: write %ld failed\n", i);
             return 1;
         }

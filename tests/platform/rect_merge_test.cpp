@@ -1,5 +1,5 @@
 // Merging a frame's staged rectangles: which merge, and that every staged pixel stays covered.
-#include "platform/rect_merge.h"
+#include "platform/x11/rect_merge.h"
 
 #include <gtest/gtest.h>
 

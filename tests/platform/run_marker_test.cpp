@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/native_platform.h"
+#include "platform/posix/posix_platform.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

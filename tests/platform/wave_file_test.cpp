@@ -1,6 +1,6 @@
 // The sound clips' reader: the formats a sound card plays are read, anything else is refused
 // from its headers with a reason, and no file is read without bound.
-#include "platform/wave_file.h"
+#include "platform/qt/wave_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

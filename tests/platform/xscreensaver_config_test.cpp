@@ -1,5 +1,5 @@
 // Adding Grindle to ~/.xscreensaver: the edit of the text, the file, the command chosen.
-#include "platform/xscreensaver_config.h"
+#include "platform/x11/xscreensaver_config.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

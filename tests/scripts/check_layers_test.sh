@@ -31,17 +31,17 @@ good_tree() {
     put "$tree" lang/conversions.h '#include <string>'
     put "$tree" platform/image.h '#include "lang/conversions.h"'
     put "$tree" platform/platform.h '#include "platform/image.h"' '#include <vector>'
-    put "$tree" platform/qt_platform.h '#include <QWidget>' '#include "platform/platform.h"'
-    put "$tree" platform/x11_window.cpp '#include "platform/qt_platform.h"' '#include <X11/Xlib.h>'
+    put "$tree" platform/qt/qt_platform.h '#include <QWidget>' '#include "platform/platform.h"'
+    put "$tree" platform/x11_window.cpp '#include "platform/qt/qt_platform.h"' '#include <X11/Xlib.h>'
     put "$tree" graphics/sprite.cpp '#include "platform/platform.h"' '#include "graphics/sprite.h"'
     put "$tree" host/screen_saver.cpp '  #  include "platform/platform.h"' '#include "lang/conversions.h"'
     put "$tree" game/game.cpp '#include "host/screen_saver.h"' '#include "graphics/sprite.h"' \
         '#include "game.h"'
-    put "$tree" settings_dialog/view.cpp '#include <QDialog>' '#include "platform/qt_platform.h"' \
+    put "$tree" settings_dialog/view.cpp '#include <QDialog>' '#include "platform/qt/qt_platform.h"' \
         '#include "host/screen_saver.h"'
-    put "$tree" mailer/qt_email_form.cpp '#include "platform/qt_platform.h"'
+    put "$tree" mailer/qt_email_form.cpp '#include "platform/qt/qt_platform.h"'
     put "$tree" app/grindle_main.cpp '#include "game/game.h"' \
-        '#include "settings_dialog/view.h"' '#include "platform/qt_platform.h"' '#include <QApplication>'
+        '#include "settings_dialog/view.h"' '#include "platform/qt/qt_platform.h"' '#include <QApplication>'
     put "$tree" tests/game/game_test.cpp '#include "app/anything.h"' '#include <QImage>'
     put "$tree" assets/paint.cpp '#include "game/game.h"' '#include <QPainter>'
 }
@@ -65,9 +65,9 @@ cases=(
     'game/xlib.cpp|#include <X11/Xlib.h>|game/xlib.cpp:2: includes <X11/Xlib.h>: game/ knows no Qt'
     'lang/qt.h|#include <QString>|lang/qt.h:2: includes <QString>: lang/ knows no Qt'
     'platform/environment.h|#include <QProcess>|platform/environment.h:2: includes <QProcess>: the platform interface knows no Qt'
-    'platform/image.h|#include "platform/qt_platform.h"|platform/image.h:2: includes "platform/qt_platform.h": the platform interface includes none of its implementations'
-    'host/implementation.cpp|#include "platform/qt_platform.h"|host/implementation.cpp:2: includes "platform/qt_platform.h": a platform implementation'
-    'game/fake.cpp|#include "platform/fake_platform.h"|game/fake.cpp:2: includes "platform/fake_platform.h": a platform implementation'
+    'platform/image.h|#include "platform/qt/qt_platform.h"|platform/image.h:2: includes "platform/qt/qt_platform.h": the platform interface includes none of its implementations'
+    'host/implementation.cpp|#include "platform/qt/qt_platform.h"|host/implementation.cpp:2: includes "platform/qt/qt_platform.h": a platform implementation'
+    'game/fake.cpp|#include "tests/support/fake_platform.h"|game/fake.cpp:2: includes "tests/support/fake_platform.h": a platform implementation'
     'game/test_only.cpp|#include "tests/support/temp_folder.h"|game/test_only.cpp:2: includes "tests/support/temp_folder.h": tests/ stands outside the program'
 )
 all="$work/all"

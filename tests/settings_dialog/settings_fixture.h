@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/settings_file.h"
-#include "platform/fake_platform.h"
+#include "settings/settings_file.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
@@ -29,7 +29,7 @@ class SettingsFileTest : public ::testing::Test {
                                                                 "45"}) {
         std::string text = "[balls]\n";
         for (size_t i = 0; i < balls.size(); ++i) {
-            text += std::string(host::kNumberKeys[i]) + "=" + balls[i] + "\n";
+            text += std::string(config::kNumberKeys[i]) + "=" + balls[i] + "\n";
         }
         text += "[max]\n" + (max.empty() ? "" : "max=" + max + "\n");
         text += "[money]\n" + (money.empty() ? "" : "money=" + money + "\n");
@@ -52,7 +52,7 @@ class SettingsFileTest : public ::testing::Test {
         std::vector<std::string> writes;
         for (size_t i = 0; i < balls.size(); ++i) {
             writes.push_back("WritePrivateProfileString(balls, " +
-                             std::string(host::kNumberKeys[i]) + ", " + std::to_string(balls[i]) +
+                             std::string(config::kNumberKeys[i]) + ", " + std::to_string(balls[i]) +
                              ")");
         }
         writes.push_back("WritePrivateProfileString(sound, soundPick, " + sound_pick + ")");

@@ -285,9 +285,9 @@ TEST_F(SettingsLogicTest, CloseWithSixBallsWritesEverythingInOrder) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(fake.ProcessEnding()) << "the view unloads the dialog, which ends the program";
     std::string value;
-    host::ReadSetting("balls", "six", value, IniPath());
+    config::ReadSetting("balls", "six", value, IniPath());
     EXPECT_EQ(value, "58");
-    host::ReadSetting("lucky", "games", value, IniPath());
+    config::ReadSetting("lucky", "games", value, IniPath());
     EXPECT_EQ(value, "1234") << "other values stay";
     l.OnUnload();
     EXPECT_TRUE(fake.ProcessEnding());

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bmp_file.h"
+#include "graphics/bmp_file.h"
 #include "tests/windows/wine_process.h"
 // After windows.h.
 #include <msi.h>
@@ -210,7 +210,7 @@ TEST_F(Installer, ASilentInstallLaysOutTheProgramTheSystemsCopyItsValueAndTheSho
 TEST_F(Installer, TheSystemFoldersCopyPlaysFromTheProgramFolderAndKeepsThePotInAppData) {
     ASSERT_FALSE(fs::exists(fs::path(KnownFolder(CSIDL_SYSTEM)) / "vexosoftware"));
     const std::optional<platform::Image> machine =
-        platform::bmp::Load(ProgramFolder() + "/vexosoftware/lottery/machine.bmp");
+        gfx::bmp::Load(ProgramFolder() + "/vexosoftware/lottery/machine.bmp");
     ASSERT_TRUE(machine);
     const int left = (::GetSystemMetrics(SM_CXSCREEN) - machine->width) / 2;
     const int top = (::GetSystemMetrics(SM_CYSCREEN) - machine->height) / 2;

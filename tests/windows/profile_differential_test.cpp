@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private_profile.h"
+#include "settings/profile_file.h"
 #include "tests/support/temp_folder.h"
 // Windows' headers last: their macros clash with our names.
 #include <windows.h>
@@ -44,7 +44,7 @@ std::string SystemRead(const std::string& section, const std::string& key, size_
 
 std::string OurRead(const std::string& section, const std::string& key, size_t size,
                     const std::string& path) {
-    return platform::profile::Read(section, key, kMissing, size, path);
+    return config::profile::Read(section, key, kMissing, size, path);
 }
 
 struct ReadCase {
@@ -155,7 +155,7 @@ TEST(ProfileAgainstTheSystem, WritesReadBackAlikeAndOursKeepTheOtherLines) {
             WriteWholeFile(ours, c.text);
             WriteWholeFile(system, c.text);
         }
-        ASSERT_TRUE(platform::profile::Write(c.section, c.key, c.value, ours)) << c.what;
+        ASSERT_TRUE(config::profile::Write(c.section, c.key, c.value, ours)) << c.what;
         ASSERT_TRUE(::WritePrivateProfileStringA(c.section, c.key, c.value, system.c_str()))
             << c.what;
         ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, system.c_str());  // to disk

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/bmp_file.h"
+#include "graphics/bmp_file.h"
 #include "platform/windows/windows_platform.h"
 #include "tests/windows/wine_process.h"
 
@@ -35,7 +35,7 @@ bool WaitForScreenPixel(int x, int y, uint32_t colour, std::chrono::milliseconds
 TEST(ScreenSaverUnderWine, TheSceneShowsWhereTheLayoutPutsItAndAKeyEndsTheRunWithItsStatistics) {
     ProgramCopy program;
     const std::optional<platform::Image> machine =
-        platform::bmp::Load(program.Path("vexosoftware/lottery/machine.bmp"));
+        gfx::bmp::Load(program.Path("vexosoftware/lottery/machine.bmp"));
     ASSERT_TRUE(machine);
     const int left = (::GetSystemMetrics(SM_CXSCREEN) - machine->width) / 2;
     const int top = (::GetSystemMetrics(SM_CYSCREEN) - machine->height) / 2;
@@ -100,7 +100,7 @@ void ExpectThePreviewInItsCorner(HWND pane, const platform::Image& still) {
 }
 
 std::optional<platform::Image> Still() {
-    std::optional<platform::Image> still = platform::bmp::Load(UI_BITMAPS "/preview.bmp");
+    std::optional<platform::Image> still = gfx::bmp::Load(UI_BITMAPS "/preview.bmp");
     if (still && (still->width != 151 || still->height != 119)) {
         return std::nullopt;
     }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/screen_saver.h"
-#include "platform/private_profile.h"
 #include "platform/windows/windows_platform.h"
+#include "settings/profile_file.h"
 #include "tests/support/temp_folder.h"
 
 // The host's name for the root, taken before Windows' headers define one of their own.
@@ -87,11 +87,10 @@ TEST(WindowsPlatform, SettingsWrittenByTwoProcessesAtOnceAreAllKept) {
     for (const char* writer : {"a", "b"}) {
         for (int i = 0; i < kKeys; ++i) {
             const std::string key = writer + std::to_string(i);
-            EXPECT_EQ(platform::profile::Read("keys", key, "", 255, path), std::to_string(i))
-                << key;
+            EXPECT_EQ(config::profile::Read("keys", key, "", 255, path), std::to_string(i)) << key;
         }
     }
-    EXPECT_EQ(platform::profile::Read("applic", "appcurrent", "", 255, path), "1");
+    EXPECT_EQ(config::profile::Read("applic", "appcurrent", "", 255, path), "1");
 }
 
 // A settings file the user cannot replace beside the program (read-only, as one under Program
@@ -113,8 +112,8 @@ TEST(WindowsPlatform, ASettingsFileThatCannotBeWrittenBesideTheProgramMovesToThe
     EXPECT_EQ(windows.SettingsFileProblem(installed), "");
     EXPECT_EQ(windows.SettingsFileFor(installed), user);
     EXPECT_EQ(testing_support::ReadWholeFile(user), "[money]\r\nmoney= 10000\r\n");
-    EXPECT_TRUE(platform::profile::Write("money", "money", " 9000", user));
-    EXPECT_EQ(platform::profile::Read("money", "money", "", 255, user), "9000");
+    EXPECT_TRUE(config::profile::Write("money", "money", " 9000", user));
+    EXPECT_EQ(config::profile::Read("money", "money", "", 255, user), "9000");
 
     ::SetEnvironmentVariableA("APPDATA", nullptr);
     const std::string problem = windows.SettingsFileProblem(installed);
@@ -133,8 +132,8 @@ TEST(WindowsPlatform, ASettingsFileThatCannotBeWrittenBesideTheProgramMovesToThe
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--write-keys") {
         for (int i = 0; i < 40; ++i) {
-            if (!platform::profile::Write("keys", argv[2] + std::to_string(i), std::to_string(i),
-                                          argv[3])) {
+            if (!config::profile::Write("keys", argv[2] + std::to_string(i), std::to_string(i),
+                                        argv[3])) {
                 return 1;
             }
         }

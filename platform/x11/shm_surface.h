@@ -18,7 +18,7 @@
 #include <xcb/xproto.h>
 
 #include "platform/image.h"
-#include "platform/rect_merge.h"
+#include "platform/x11/rect_merge.h"
 
 namespace platform {
 

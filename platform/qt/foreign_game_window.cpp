@@ -1,10 +1,10 @@
 // Drawing into a window owned by another program, and noticing when it goes away.
-#include "platform/foreign_game_window.h"
+#include "platform/qt/foreign_game_window.h"
 
 #include <QCoreApplication>
 
 // Xlib after Qt: its macros clash with Qt's names.
-#include "platform/x11_shm_surface.h"
+#include "platform/x11/shm_surface.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 // The settings file's format: its lines, sections, keys and values, read and changed as text.
-#include "platform/private_profile.h"
+#include "settings/profile_file.h"
 
 #include <climits>
 #include <vector>
 
-namespace platform::profile {
+namespace config::profile {
 
 namespace {
 
@@ -231,4 +231,4 @@ std::string Read(std::string_view section, std::string_view key, std::string_vie
     return result;
 }
 
-}  // namespace platform::profile
+}  // namespace config::profile

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::profile {
+namespace config::profile {
 
 // True when the names and the value fit the format: no line breaks, names non-empty and
 // without blanks at either end, no "]" in the section, no "=" in the key nor "[" at its start.
@@ -42,4 +42,4 @@ std::string Read(std::string_view section, std::string_view key, std::string_vie
 bool Write(std::string_view section, std::string_view key, std::string_view value,
            const std::string& path);
 
-}  // namespace platform::profile
+}  // namespace config::profile

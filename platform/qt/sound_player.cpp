@@ -1,5 +1,5 @@
 // The game's sounds through the desktop's sound server.
-#include "platform/qt_sound.h"
+#include "platform/qt/sound_player.h"
 
 #include <QAudioSink>
 #include <QBuffer>
@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/wave_file.h"
+#include "platform/qt/wave_file.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The maker's web site, named once for the saver, its dialog and the mailer.
 #pragma once
 
-namespace host {
+namespace config {
 
 // The host name of the maker's web site.
 inline constexpr const char* kMakerHost = "www.vexosoftware.example";
@@ -10,4 +10,4 @@ inline constexpr const char* kMakerHomePage = "http://www.vexosoftware.example";
 // The program's title, shown on its message boxes.
 inline constexpr const char* kProgramTitle = "Grindle";
 
-}  // namespace host
+}  // namespace config

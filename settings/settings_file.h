@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace config {
 
 // The program folder with "/" appended when it does not end in one, then `tail`.
 std::string ProgramFolderPath(std::string_view tail);
@@ -43,4 +43,4 @@ struct SettingsTexts {
 // The six key names of the "balls" and "lucky" sections, "one" to "six".
 extern const char* const kNumberKeys[6];
 
-}  // namespace host
+}  // namespace config

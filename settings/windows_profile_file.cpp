@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "platform/private_profile.h"
+#include "settings/profile_file.h"
 
-namespace platform::profile {
+namespace config::profile {
 
 namespace {
 
@@ -201,4 +201,4 @@ bool Write(std::string_view section, std::string_view key, std::string_view valu
     return true;
 }
 
-}  // namespace platform::profile
+}  // namespace config::profile

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/x11_preview.h"
+#include "platform/x11/preview.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The self-pipe between the quit signals' handler and the event loop.
-#include "platform/quit_signals.h"
+#include "platform/qt/quit_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

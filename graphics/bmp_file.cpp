@@ -1,5 +1,5 @@
 // Windows bitmap decoding with every size checked before it is used.
-#include "platform/bmp_file.h"
+#include "graphics/bmp_file.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace platform::bmp {
+namespace gfx::bmp {
 
 namespace {
 
@@ -255,4 +255,4 @@ std::optional<Image> Load(const std::string& path) {
     return Decode(bytes);
 }
 
-}  // namespace platform::bmp
+}  // namespace gfx::bmp

@@ -1,12 +1,12 @@
 // Paths below the program folder and one-key access to the settings file.
-#include "host/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
 
-namespace host {
+namespace config {
 
 const char* const kNumberKeys[6] = {"one", "two", "three", "four", "five", "six"};
 
@@ -51,4 +51,4 @@ std::string WriteSettingOrReason(std::string_view section, std::string_view key,
     return path + ": " + (error != 0 ? std::strerror(error) : "the file cannot be written now");
 }
 
-}  // namespace host
+}  // namespace config

@@ -1,5 +1,5 @@
 // Adding Grindle to the "programs:" list of a user's ~/.xscreensaver.
-#include "platform/xscreensaver_config.h"
+#include "platform/x11/xscreensaver_config.h"
 
 #include <fcntl.h>
 #include <pwd.h>

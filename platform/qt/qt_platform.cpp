@@ -1,10 +1,10 @@
 // Qt's event loop, screen, cursor, message boxes, sound, default handler and network state.
-#include "platform/qt_platform.h"
+#include "platform/qt/qt_platform.h"
 
-#include "platform/foreign_game_window.h"
-#include "platform/qt_game_window.h"
-#include "platform/qt_sound.h"
-#include "platform/x11_preview.h"
+#include "platform/qt/foreign_game_window.h"
+#include "platform/qt/game_window.h"
+#include "platform/qt/sound_player.h"
+#include "platform/x11/preview.h"
 
 #include <QApplication>
 #include <QAudioDevice>

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/native_platform.h"
-#include "platform/qt_sound.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/qt/sound_player.h"
 
 class QMessageBox;
 

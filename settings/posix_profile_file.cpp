@@ -1,5 +1,5 @@
 // The settings file on a POSIX system: read whole, and replaced safely on disk.
-#include "platform/private_profile.h"
+#include "settings/profile_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace platform::profile {
+namespace config::profile {
 
 namespace {
 
@@ -366,4 +366,4 @@ bool Write(std::string_view section, std::string_view key, std::string_view valu
     return false;
 }
 
-}  // namespace platform::profile
+}  // namespace config::profile

@@ -1,5 +1,5 @@
 // The game window: MIT-SHM presentation with a plain-Qt fallback, input and the timer.
-#include "platform/qt_game_window.h"
+#include "platform/qt/game_window.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 // Xlib after Qt: its macros clash with Qt's names.
-#include "platform/x11_shm_surface.h"
+#include "platform/x11/shm_surface.h"
 
 namespace platform {
 

@@ -1,13 +1,13 @@
 // Records each call; settings and pictures go to the real file functions.
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 
-#include "platform/bmp_file.h"
-#include "platform/native_platform.h"
-#include "platform/private_profile.h"
+#include "graphics/bmp_file.h"
+#include "platform/posix/posix_platform.h"
+#include "settings/profile_file.h"
 
 namespace platform {
 
@@ -86,19 +86,19 @@ std::string FakePlatform::GetPrivateProfileString(std::string_view section, std:
     if (record_reads) {
         Record("GetPrivateProfileString(" + Join({std::string(section), std::string(key)}) + ")");
     }
-    return profile::Read(section, key, fallback, size, path);
+    return config::profile::Read(section, key, fallback, size, path);
 }
 
 bool FakePlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                              std::string_view value, const std::string& path) {
     Record("WritePrivateProfileString(" +
            Join({std::string(section), std::string(key), std::string(value)}) + ")");
-    return !settings_writes_fail && profile::Write(section, key, value, path);
+    return !settings_writes_fail && config::profile::Write(section, key, value, path);
 }
 
 std::optional<Image> FakePlatform::LoadPicture(const std::string& path) {
     Record("LoadPicture(" + path + ")");
-    return bmp::Load(path);
+    return gfx::bmp::Load(path);
 }
 
 void FakePlatform::ProcessPendingEvents() {

@@ -1,6 +1,6 @@
 // Program folder from /proc, a monotonic tick count from process start, the local clock, a
 // lock file as the run-mode marker, the routing table for the on-line test.
-#include "platform/native_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bmp_file.h"
-#include "platform/private_profile.h"
+#include "graphics/bmp_file.h"
+#include "settings/profile_file.h"
 
 extern char** environ;
 
@@ -76,12 +76,12 @@ double NativePlatform::SecondsSinceMidnight() {
 std::string NativePlatform::GetPrivateProfileString(std::string_view section, std::string_view key,
                                                     std::string_view fallback, size_t size,
                                                     const std::string& path) {
-    return profile::Read(section, key, fallback, size, path);
+    return config::profile::Read(section, key, fallback, size, path);
 }
 
 bool NativePlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
                                                std::string_view value, const std::string& path) {
-    return profile::Write(section, key, value, path);
+    return config::profile::Write(section, key, value, path);
 }
 
 namespace {
@@ -160,7 +160,7 @@ std::string UserSettingsFile(const std::string& installed_path) {
 }
 
 std::optional<Image> NativePlatform::LoadPicture(const std::string& path) {
-    return bmp::Load(path);
+    return gfx::bmp::Load(path);
 }
 
 std::string NativePlatform::FindFile(const std::string& folder, const std::string& name) {

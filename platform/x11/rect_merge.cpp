@@ -1,5 +1,5 @@
 // Merging of a frame's staged rectangles.
-#include "platform/rect_merge.h"
+#include "platform/x11/rect_merge.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Reader of the game's sound clips.
-#include "platform/wave_file.h"
+#include "platform/qt/wave_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,7 +9,9 @@
 
 #include "platform/image.h"
 
-namespace platform::bmp {
+namespace gfx::bmp {
+
+using platform::Image;
 
 // The largest picture side accepted, and the largest number of pixels: 16 Mi pixels (64 MB
 // decoded) hold a 5K wallpaper (5120 x 2880) and keep the game's start quick; larger pictures
@@ -22,4 +24,4 @@ std::optional<Image> Decode(std::string_view file_bytes);
 // Reads and decodes the file at `path`.
 std::optional<Image> Load(const std::string& path);
 
-}  // namespace platform::bmp
+}  // namespace gfx::bmp
