@@ -1,5 +1,5 @@
 // Grindle, the screen-saver program: the desktop platform, the forms, and the host's Main.
-// The command line is understood by the host (host/command_line.h); here every piece is wired
+// The command line is understood by the host (saver/command_line.h); here every piece is wired
 // together.
 // The process ends by returning from here once the host has told the platform to end.
 #include <QApplication>
@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game/game.h"
-#include "host/command_line.h"
-#include "host/screen_saver.h"
 #include "platform/qt/foreign_game_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/quit_signals.h"
+#include "saver/command_line.h"
+#include "saver/screen_saver.h"
 // Xlib last: its macros clash with Qt's names.
 #include "platform/x11/shm_surface.h"
 #include "platform/x11/xscreensaver_config.h"
@@ -24,7 +24,7 @@
 namespace {
 
 // The preview form: never shown, it holds the still picture for the host's preview pane.
-class PreviewPicture : public host::PreviewForm {
+class PreviewPicture : public saver::PreviewForm {
   public:
     PreviewPicture() {
         QImage still = QImage(":/ui/preview.png").convertToFormat(QImage::Format_RGB32);
@@ -46,10 +46,11 @@ class PreviewPicture : public host::PreviewForm {
 
 // The settings dialog, made only when the settings mode loads it: a run starts faster without
 // building its controls.
-class SettingsOnDemand : public host::Form {
+class SettingsOnDemand : public saver::Form {
   public:
+    explicit SettingsOnDemand(platform::Platform& system) : system_(system) {}
     void Load() override {
-        dialog_ = std::make_unique<settings_dialog::SettingsDialog>();
+        dialog_ = std::make_unique<settings_dialog::SettingsDialog>(system_);
         dialog_->Load();
     }
     void Show() override {
@@ -64,6 +65,7 @@ class SettingsOnDemand : public host::Form {
     }
 
   private:
+    platform::Platform& system_;
     std::unique_ptr<settings_dialog::SettingsDialog> dialog_;
 };
 
@@ -73,8 +75,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--add-to-xscreensaver") {
         return platform::xscreensaver::AddRunningProgramToUserFile();  // no display needed
     }
-    const host::Invocation invocation =
-        host::UnderstandCommandLine(std::vector<std::string>(argv, argv + argc));
+    const saver::Invocation invocation =
+        saver::UnderstandCommandLine(std::vector<std::string>(argv, argv + argc));
     if (!invocation.error.empty()) {
         std::fprintf(stderr, "%s\n", invocation.error.c_str());
         return 2;
@@ -86,7 +88,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the host decides when the process ends
     platform::QtPlatform desktop;
-    platform::ScopedPlatform installed(desktop);
     if (invocation.hack) {
         Display* display = platform::X11Display();
         if (display == nullptr) {
@@ -104,27 +105,30 @@ int main(int argc, char** argv) {
         desktop.UseForeignWindow(window);
     }
 
-    game::Game saver(
-        game::Randomizer::FromClock([&desktop] { return desktop.SecondsSinceMidnight(); }));
-    SettingsOnDemand settings;
+    saver::ScreenSaver screen_saver(desktop);
+    game::Game game(desktop, screen_saver, game::Randomizer::FromClock([&desktop] {
+                        return desktop.SecondsSinceMidnight();
+                    }));
+    saver::FormOf<game::Game> game_form(game);
+    SettingsOnDemand settings(desktop);
     PreviewPicture preview;
-    host::Forms forms;
-    forms.game = &saver;
+    saver::Forms forms;
+    forms.game = &game_form;
     forms.settings = &settings;
     forms.preview = &preview;
 
     std::unique_ptr<platform::QuitSignals> quit_signals;
     if (ends_on_signals) {
-        quit_signals = std::make_unique<platform::QuitSignals>([&desktop, &saver] {
+        quit_signals = std::make_unique<platform::QuitSignals>([&desktop, &game] {
             // A message box that waits is closed as if answered: what follows it ends the run.
             // Otherwise the run ends as a key press would, statistics first.
             if (!desktop.AbandonMessageBox()) {
-                saver.Terminate();
+                game.Terminate();
             }
         });
     }
 
-    host::Main(invocation.command_line, forms);
+    screen_saver.Main(invocation.command_line, forms);
     if (!desktop.ProcessEnding()) {
         QApplication::exec();
     }

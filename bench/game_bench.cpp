@@ -14,8 +14,9 @@
 #include "bench/ratio_reporter.h"
 #include "bench/sprite_cycle.h"
 #include "game/game.h"
-#include "host/screen_saver.h"
+#include "saver/screen_saver.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/game_run.h"
 
 namespace {
 
@@ -34,24 +35,23 @@ FrameTimes MeasureGameFrames(int64_t frames, bool idle_between_frames) {
     platform::FakePlatform fake(PROGRAM_DIR);
     fake.record = false;
     fake.SetScreenSize(1920, 1080);
-    platform::ScopedPlatform installed(fake);
-    game::Game saver(game::Randomizer::Seeded(1));
-    host::g_Forms = host::Forms{&saver, nullptr, nullptr};
-    host::g_HasSound = false;
+    testing_support::GameRun harness(fake, game::Randomizer::Seeded(1));
+    game::Game& game_run = harness.game;
+    fake.wave_devices = 0;
 
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
     int64_t last_frame = -1;
     auto last = std::chrono::steady_clock::now();
     fake.on_events = [&] {
-        if (saver.frames() == last_frame) {
+        if (game_run.frames() == last_frame) {
             return;  // the second pass of events within one frame's wait
         }
         const auto now = std::chrono::steady_clock::now();
         if (last_frame >= 0) {
             times.push_back(std::chrono::duration<double, std::micro>(now - last).count());
         }
-        last_frame = saver.frames();
+        last_frame = game_run.frames();
         if (idle_between_frames) {
             // As on a real screen: the caches go cold while the loop waits for the next frame.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -61,7 +61,7 @@ FrameTimes MeasureGameFrames(int64_t frames, bool idle_between_frames) {
             fake.EndProcess();
         }
     };
-    saver.Load();
+    game_run.Load();
     FrameTimes result;
     result.frames = static_cast<int64_t>(times.size());
     if (!times.empty()) {

@@ -54,7 +54,6 @@ BENCHMARK(BM_BitBltCell);
 
 void BM_TransparentDrawCell(benchmark::State& state) {
     platform::FakePlatform fake;
-    platform::ScopedPlatform installed(fake);
     Stage stage;
     SpriteSheet sheet;
     sheet.CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));

@@ -1,13 +1,13 @@
 // The game form's set-up, its window, its input and the statistics a run leaves behind.
 #include "game/game.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "game/display_scale.h"
 #include "game/scene_layout.h"
-#include "host/display_scale.h"
-#include "host/screen_saver.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 #include "settings/maker_site.h"
@@ -23,9 +23,9 @@ namespace {
 
 // The folder of the pictures at `scale`; the data folder itself, and scale 1, where the larger
 // pictures are missing (an older data folder).
-std::string PicturesAt(platform::Platform& system, const std::string& data, int32_t& scale) {
+std::string PicturesAt(platform::Files& files, const std::string& data, int32_t& scale) {
     const std::string folder = data + layout::kScaleFolders[scale];
-    if (scale > 1 && system.FindFile(folder, "fwbackground.bmp") != "fwbackground.bmp") {
+    if (scale > 1 && files.FindFile(folder, "fwbackground.bmp") != "fwbackground.bmp") {
         scale = 1;
         return data;
     }
@@ -34,14 +34,13 @@ std::string PicturesAt(platform::Platform& system, const std::string& data, int3
 
 }  // namespace
 
-ScreenSize ScreenPixels(platform::Platform& system) {
-    return {vb::IntDiv(system.ScreenWidthTwips(), system.TwipsPerPixelX()),
-            vb::IntDiv(system.ScreenHeightTwips(), system.TwipsPerPixelY())};
+ScreenSize ScreenPixels(platform::Screen& screen) {
+    return {screen.ScreenWidth(), screen.ScreenHeight()};
 }
 
 ScreenSize Game::SceneSize() const {
     // Units that cover every pixel of the screen.
-    const ScreenSize pixels = ScreenPixels(platform::Current());
+    const ScreenSize pixels = ScreenPixels(system_);
     return {(pixels.width + scale_ - 1) / scale_, (pixels.height + scale_ - 1) / scale_};
 }
 
@@ -52,7 +51,12 @@ std::string MissingFilesMessage() {
            config::kMakerHost;
 }
 
-Game::Game(Randomizer random) : random_(std::move(random)), rules_(random_) {
+Game::Game(platform::Platform& system, RunOwner& owner, Randomizer random)
+    : system_(system),
+      owner_(owner),
+      settings_file_(system),
+      random_(std::move(random)),
+      rules_(random_) {
     staged_.reserve(512);
 }
 
@@ -62,7 +66,7 @@ void Game::OnLoad() {
     try {
         SetUpScene();
     } catch (const std::exception&) {
-        host::ShowErrorAndEnd(MissingFilesMessage());
+        owner_.EndRunWithError(MissingFilesMessage());
         return;
     }
     Show();
@@ -70,18 +74,17 @@ void Game::OnLoad() {
 }
 
 void Game::SetUpScene() {
-    platform::Platform& system = platform::Current();
-    const ScreenSize screen = ScreenPixels(system);
-    OpenWindow(system);
-    const std::string settings = config::SettingsFilePath();
+    const ScreenSize screen = ScreenPixels(system_);
+    OpenWindow();
+    const std::string settings = settings_file_.SettingsFilePath();
     ReadSetUpSettings(settings);
 
     // The wallpaper must be there under exactly its name.
-    const std::string data = host::DataFolder();
-    if (system.FindFile(data, "fwbackground.bmp") != "fwbackground.bmp") {
+    const std::string data = settings_file_.DataFolder();
+    if (system_.FindFile(data, "fwbackground.bmp") != "fwbackground.bmp") {
         Fail("wallpaper missing");
     }
-    const std::string pictures = ChooseScale(system, screen, data);
+    const std::string pictures = ChooseScale(screen, data);
     gfx::DC& back = MakeBackBuffer(screen, pictures);
     const int16_t max_number = SetUpRules(settings);
 
@@ -91,16 +94,14 @@ void Game::SetUpScene() {
     scene_.TrackWrites(back);
 
     // The desktop in screen-saver state.
-    host::EnableSystemKeys(false);
-    host::SetTopMost(true);
-    host::HideTaskBar(true);
+    system_.EnterRunState(WindowHandle());
 
-    SetUpSounds(system);
+    SetUpSounds();
 }
 
-void Game::OpenWindow(platform::Platform& system) {
+void Game::OpenWindow() {
     // The form covers the screen.
-    window_ = system.CreateGameWindow(*this);
+    window_ = system_.CreateGameWindow(*this);
     if (!window_) {
         Fail("no window");
     }
@@ -113,30 +114,29 @@ void Game::OpenWindow(platform::Platform& system) {
 
 void Game::ReadSetUpSettings(const std::string& settings) {
     // The settings the set-up needs, as stored; the player's numbers come with the rules.
-    config::ReadSetting("sound", "soundWin", settings_.sound_win, settings);
-    config::ReadSetting("sound", "soundPick", settings_.sound_pick, settings);
-    config::ReadSetting("max", "max", settings_.max, settings);
-    config::ReadSetting("money", "money", settings_.money, settings);
-    config::ReadSetting("display", "scale", settings_.display_scale, settings);
+    settings_file_.ReadSetting("sound", "soundWin", settings_.sound_win, settings);
+    settings_file_.ReadSetting("sound", "soundPick", settings_.sound_pick, settings);
+    settings_file_.ReadSetting("max", "max", settings_.max, settings);
+    settings_file_.ReadSetting("money", "money", settings_.money, settings);
+    settings_file_.ReadSetting("display", "scale", settings_.display_scale, settings);
 }
 
-std::string Game::ChooseScale(platform::Platform& system, const ScreenSize& screen,
-                              const std::string& data) {
+std::string Game::ChooseScale(const ScreenSize& screen, const std::string& data) {
     // The scale of the scene: everything is laid out and moves in units of the screen at
     // scale 1, and each unit covers scale x scale pixels. The other monitors' wallpaper
     // follows the same rule, each by its own size.
-    int32_t scale = host::FittedDisplayScale(screen.width, screen.height, settings_.display_scale,
-                                             layout::kMachineWidth, layout::kMachineHeight);
-    if (scale != host::DisplayScale(screen.width, screen.height, settings_.display_scale)) {
+    int32_t scale = FittedDisplayScale(screen.width, screen.height, settings_.display_scale,
+                                       layout::kMachineWidth, layout::kMachineHeight);
+    if (scale != DisplayScale(screen.width, screen.height, settings_.display_scale)) {
         std::fprintf(stderr,
                      "grindle: the scale %s of [display] does not fit a screen of %d x %d: "
                      "scale %d is used\n",
                      settings_.display_scale.c_str(), screen.width, screen.height, scale);
     }
-    const std::string pictures = PicturesAt(system, data, scale);
+    const std::string pictures = PicturesAt(system_, data, scale);
     window_->CoverOtherScreens([&](int32_t width, int32_t height) {
-        int32_t cover_scale = host::DisplayScale(width, height, settings_.display_scale);
-        return PicturesAt(system, data, cover_scale) + "fwbackground.bmp";
+        int32_t cover_scale = DisplayScale(width, height, settings_.display_scale);
+        return PicturesAt(system_, data, cover_scale) + "fwbackground.bmp";
     });
     scale_ = scale;
     form_surface_->SetScale(scale);
@@ -175,7 +175,7 @@ int16_t Game::SetUpRules(const std::string& settings) {
     }
     banners_moving_ = false;
     for (size_t i = 0; i < settings_.balls.size(); ++i) {
-        config::ReadSetting("balls", config::kNumberKeys[i], settings_.balls[i], settings);
+        settings_file_.ReadSetting("balls", config::kNumberKeys[i], settings_.balls[i], settings);
     }
     std::vector<int16_t> chosen;
     for (const std::string& ball : settings_.balls) {
@@ -185,24 +185,24 @@ int16_t Game::SetUpRules(const std::string& settings) {
     return max_number;
 }
 
-void Game::SetUpSounds(platform::Platform& system) {
+void Game::SetUpSounds() {
     // Sounds: only with an output, and only a switch of exactly "1".
-    if (host::g_HasSound) {
+    if (std::clamp(system_.SoundDeviceCount(), -32768, 32767) >= 1) {
         if (settings_.sound_win == "1") {
-            host::g_SoundOn = true;
+            sound_on_ = true;
             play_win_sound_ = true;
         }
         if (settings_.sound_pick == "1") {
-            host::g_SoundOn = true;
+            sound_on_ = true;
             play_pick_sound_ = true;
         }
     }
     // The clips are read now, not in the frame that first plays one.
     if (play_win_sound_) {
-        system.PrepareSound(SoundFile("won"));
+        system_.PrepareSound(SoundFile("won"));
     }
     if (play_pick_sound_) {
-        system.PrepareSound(SoundFile("pickedball"));
+        system_.PrepareSound(SoundFile("pickedball"));
     }
 }
 
@@ -216,6 +216,9 @@ void Game::Unload() {
     unloaded_ = true;
     if (window_) {
         window_->Hide();
+    }
+    if (sound_on_) {
+        system_.StopSound();
     }
 }
 
@@ -236,8 +239,8 @@ void Game::OnKeyDown() {
 void Game::Terminate() {
     if (playing_) {
         EndRun();
-    } else if (!host::ProcessEnding()) {
-        platform::Current().EndProcess();
+    } else if (!system_.ProcessEnding()) {
+        system_.EndProcess();
     }
 }
 
@@ -247,15 +250,15 @@ void Game::OnMouseDown() {
 
 void Game::EndRun() {
     // Input that queued behind the one that ended the run changes nothing more.
-    if (host::ProcessEnding() || unloaded_) {
+    if (system_.ProcessEnding() || unloaded_) {
         return;
     }
     SaveStatistics();
-    host::EndSaver();
+    owner_.EndRun();
 }
 
 void Game::OnMouseMove(float x, float y) {
-    if (host::ProcessEnding() || unloaded_) {
+    if (system_.ProcessEnding() || unloaded_) {
         return;
     }
     const float dx = std::fabs(x - static_cast<float>(last_mouse_x_));
@@ -272,10 +275,10 @@ void Game::CountMouseMove() {
     move_count_ = static_cast<int16_t>(move_count_ + 1);
     if (move_count_ == 5) {
         SaveStatistics();
-        host::EndSaver();
+        owner_.EndRun();
         return;
     }
-    const double now = platform::Current().SecondsSinceMidnight();
+    const double now = system_.SecondsSinceMidnight();
     if (move_start_ == 0) {
         move_start_ = vb::CLng(now);
     } else if (now - move_start_ > 2) {
@@ -286,12 +289,12 @@ void Game::CountMouseMove() {
 
 void Game::SaveStatistics() {
     settings_.money = vb::Str(rules_.Money());
-    config::WriteSetting("money", "money", settings_.money);
+    settings_file_.WriteSetting("money", "money", settings_.money);
     for (int rank = 1; rank <= 6; ++rank) {
-        config::WriteSetting("lucky", config::kNumberKeys[rank - 1],
-                             rules_.Lucky()[static_cast<size_t>(rank - 1)]);
+        settings_file_.WriteSetting("lucky", config::kNumberKeys[rank - 1],
+                                    rules_.Lucky()[static_cast<size_t>(rank - 1)]);
     }
-    config::WriteSetting("lucky", "games", vb::CStr(rules_.Games()));
+    settings_file_.WriteSetting("lucky", "games", vb::CStr(rules_.Games()));
 }
 
 }  // namespace game

@@ -11,10 +11,10 @@
 
 #include "game/lottery_rules.h"
 #include "game/random_number.h"
+#include "game/run_owner.h"
 #include "game/scene.h"
 #include "graphics/canvas.h"
 #include "graphics/tiler.h"
-#include "host/forms.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
@@ -25,22 +25,24 @@ struct ScreenSize {
     int32_t width = 0;
     int32_t height = 0;
 };
-ScreenSize ScreenPixels(platform::Platform& system);
+ScreenSize ScreenPixels(platform::Screen& screen);
 
 // The message of every failure of set-up or of the frame loop, followed by the maker's address.
 std::string MissingFilesMessage();
 
-class Game : public host::Form, public platform::WindowEvents, public gfx::TileTarget {
+class Game : public platform::WindowEvents, public gfx::TileTarget {
   public:
-    // A clock-seeded generator for real runs; tests pass a seeded one.
-    explicit Game(Randomizer random);
+    // The run's system and its owner, whom the game tells when the run ends; a clock-seeded
+    // generator for real runs (tests pass a seeded one).
+    Game(platform::Platform& system, RunOwner& owner, Randomizer random);
     ~Game() override;
 
-    // host::Form: loading runs OnLoad, which returns only when the run has ended.
-    void Load() override { OnLoad(); }
-    void Show() override;
-    void Unload() override;
-    int64_t WindowHandle() const override;
+    // Loading runs OnLoad, which returns only when the run has ended.
+    void Load() { OnLoad(); }
+    void Show();
+    // Hides the window and stops the sound of the run.
+    void Unload();
+    int64_t WindowHandle() const;
 
     // Ends the run from outside (the system asks the process to end): once the game plays,
     // exactly as a key press would, statistics first; before that there is nothing to save.
@@ -77,15 +79,17 @@ class Game : public host::Form, public platform::WindowEvents, public gfx::TileT
     // The set-up of a run, in its order: the window, the settings it reads, the scale and
     // the pictures, the back buffer, the rules, the scene, the desktop's state, the sounds.
     void SetUpScene();
-    void OpenWindow(platform::Platform& system);
+    void OpenWindow();
     void ReadSetUpSettings(const std::string& settings);
     // The scale for the screen, and the folder of the pictures at it.
-    std::string ChooseScale(platform::Platform& system, const ScreenSize& screen,
-                            const std::string& data);
+    std::string ChooseScale(const ScreenSize& screen, const std::string& data);
     gfx::DC& MakeBackBuffer(const ScreenSize& screen, const std::string& pictures);
     // The highest ball in play.
     int16_t SetUpRules(const std::string& settings);
-    void SetUpSounds(platform::Platform& system);
+    void SetUpSounds();
+    // Runs the window's events at least once, then until the clock reaches `target`, sleeping
+    // in between.
+    void WaitUntilTick(int32_t target);
     void GameLoop();
     // One step of the rules, and what the step that ran shows: each state's part below.
     void RunStateStep();
@@ -98,9 +102,12 @@ class Game : public host::Form, public platform::WindowEvents, public gfx::TileT
     void CountMouseMove();
     void SaveStatistics();
     void EndRun();
-    static std::string SoundFile(const char* name);
-    void PlaySoundFile(const char* name, uint32_t flags);
+    std::string SoundFile(const char* name) const;
+    void PlaySoundFile(const char* name, bool interrupt);
 
+    platform::Platform& system_;
+    RunOwner& owner_;
+    config::SettingsFile settings_file_;
     Randomizer random_;
     LotteryRules rules_;
 
@@ -120,6 +127,7 @@ class Game : public host::Form, public platform::WindowEvents, public gfx::TileT
     // The settings as read at set-up; the pot's text is written back with the statistics.
     config::SettingsTexts settings_;
     // Sound switches of the run, decided at set-up.
+    bool sound_on_ = false;
     bool play_win_sound_ = false;
     bool play_pick_sound_ = false;
 

@@ -5,9 +5,9 @@
 #include "game/game.h"
 #include "game/motion.h"
 #include "game/scene_layout.h"
-#include "host/screen_saver.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
+#include "saver/screen_saver.h"
 
 namespace game {
 
@@ -27,12 +27,21 @@ void ShowSign(gfx::Sprite& sign, int32_t cell) {
 
 }  // namespace
 
-std::string Game::SoundFile(const char* name) {
-    return host::DataFolder() + name + ".wav";
+std::string Game::SoundFile(const char* name) const {
+    return settings_file_.DataFolder() + name + ".wav";
 }
 
-void Game::PlaySoundFile(const char* name, uint32_t flags) {
-    platform::Current().PlaySound(SoundFile(name), flags);
+void Game::PlaySoundFile(const char* name, bool interrupt) {
+    system_.PlaySound(SoundFile(name), interrupt);
+}
+
+void Game::WaitUntilTick(int32_t target) {
+    system_.ProcessPendingEvents();
+    for (int32_t now = system_.Milliseconds(); now < target && !system_.ProcessEnding();
+         now = system_.Milliseconds()) {
+        system_.WaitForEvents(target - now);
+        system_.ProcessPendingEvents();
+    }
 }
 
 FrameView Game::Frame() const {
@@ -42,7 +51,6 @@ FrameView Game::Frame() const {
 }
 
 void Game::GameLoop() {
-    platform::Platform& system = platform::Current();
     try {
         // Start: the opening pause, or game over at once with an empty pot.
         rules_.StartRun();
@@ -59,8 +67,8 @@ void Game::GameLoop() {
         playing_ = true;
 
         gfx::DC& back = *back_.dc();
-        while (!host::ProcessEnding()) {
-            const int32_t frame_start = system.GetTickCount();
+        while (!system_.ProcessEnding()) {
+            const int32_t frame_start = system_.Milliseconds();
             // The back buffer may be the screen's memory: the screen must have read the last
             // frame before this one writes.
             window_->BeginDrawing();
@@ -87,12 +95,11 @@ void Game::GameLoop() {
             window_->Present(staged_);
             staged_.clear();
             ++frames_;
-            int32_t target = vb::AddLng(frame_start, kFramePeriod);
-            host::WaitUntilTick(target);
+            WaitUntilTick(vb::AddLng(frame_start, kFramePeriod));
         }
     } catch (const std::exception&) {
         staged_.clear();
-        host::ShowErrorAndEnd(MissingFilesMessage());
+        owner_.EndRunWithError(MissingFilesMessage());
     }
 }
 
@@ -155,8 +162,7 @@ void Game::ShowNewGame() {
 void Game::ShowPickedBall(int32_t machine_x, int32_t machine_y) {
     const int16_t n = rules_.Drawn().back();
     if (play_pick_sound_) {
-        PlaySoundFile("pickedball", platform::SND_FILENAME | platform::SND_ASYNC |
-                                        platform::SND_NODEFAULT | platform::SND_NOSTOP);
+        PlaySoundFile("pickedball", false);  // never cuts into the sound that plays
     }
     // The ball leaves the drum for its tray slot.
     const size_t slot = rules_.Drawn().size() - 2;
@@ -189,8 +195,7 @@ void Game::ShowMatches(int32_t machine_x, int32_t machine_y) {
 void Game::ShowPrize(int32_t machine_x) {
     ShowSign(scene_.Sprite(Part::kSign, 1), 2);
     if (play_win_sound_) {
-        PlaySoundFile("won",
-                      platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT);
+        PlaySoundFile("won", true);
     }
     PlacePrizeSprite(scene_.Prize(rules_.Matches(), 1), 1, machine_x);
     PlacePrizeSprite(scene_.Prize(rules_.Matches(), 2), 2, machine_x);

@@ -2,6 +2,8 @@
 //   lottery_sim --games N --max M --chosen a,b,c,d,e,f --money P --seed S
 // A seed makes the run repeatable; without one the numbers are seeded from the clock.
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,6 @@
 
 #include "game/lottery_rules.h"
 #include "lang/runtime_error.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
 
     game::Randomizer random =
         options.seed ? game::Randomizer::Seeded(*options.seed) : game::Randomizer::FromClock([] {
-            return platform::Current().SecondsSinceMidnight();
+            // Seconds since midnight (UTC): only a seed.
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            return std::fmod(std::chrono::duration<double>(now).count(), 86400.0);
         });
     game::LotteryRules rules(random);
     rules.SetUp(options.money, options.max, options.chosen);

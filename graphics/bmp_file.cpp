@@ -230,7 +230,18 @@ std::optional<Image> Decode(std::string_view file_bytes) {
     return image;
 }
 
+namespace {
+
+thread_local int64_t files_opened = 0;
+
+}  // namespace
+
+int64_t FilesOpened() {
+    return files_opened;
+}
+
 std::optional<Image> Load(const std::string& path) {
+    ++files_opened;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;

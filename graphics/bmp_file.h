@@ -3,6 +3,7 @@
 // file gives nothing, and the reader allocates no more than the file's own size suggests.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +24,9 @@ std::optional<Image> Decode(std::string_view file_bytes);
 
 // Reads and decodes the file at `path`.
 std::optional<Image> Load(const std::string& path);
+
+// How many files Load has opened on this thread: a picture read twice is a start-up cost
+// (the tests check that rows sharing a picture read it once).
+int64_t FilesOpened();
 
 }  // namespace gfx::bmp

@@ -1,7 +1,7 @@
 // Surface creation and release.
 #include "graphics/surface.h"
 
-#include "platform/platform.h"
+#include "graphics/bmp_file.h"
 
 namespace gfx {
 
@@ -24,7 +24,7 @@ bool CreateSurface(bool mono, Surface& surface, int32_t width, int32_t height, i
 bool LoadSurface(const std::string& file, Surface& surface, int32_t scale) {
     // A loaded picture keeps its own (colour) format whatever the reference DC.
     surface = Surface{};
-    std::optional<platform::Image> image = platform::Current().LoadPicture(file);
+    std::optional<platform::Image> image = bmp::Load(file);
     if (!image || scale < 1 || image->width % scale != 0 || image->height % scale != 0) {
         return false;
     }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/posix_platform.h"
+#include "platform/find_file.h"
 
 namespace platform {
 

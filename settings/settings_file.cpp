@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/platform.h"
-
 namespace config {
 
 const char* const kNumberKeys[6] = {"one", "two", "three", "four", "five", "six"};
@@ -17,8 +15,8 @@ constexpr size_t kReadBufferSize = 255;
 
 }  // namespace
 
-std::string ProgramFolderPath(std::string_view tail) {
-    std::string path = platform::Current().ProgramFolder();
+std::string SettingsFile::ProgramFolderPath(std::string_view tail) const {
+    std::string path = files_.ProgramFolder();
     if (path.empty() || path.back() != '/') {
         path += '/';
     }
@@ -26,24 +24,25 @@ std::string ProgramFolderPath(std::string_view tail) {
     return path;
 }
 
-std::string SettingsFilePath() {
-    return platform::Current().SettingsFileFor(ProgramFolderPath("vexolottery.ini"));
+std::string SettingsFile::SettingsFilePath() const {
+    return files_.SettingsFileFor(ProgramFolderPath("vexolottery.ini"));
 }
 
-void ReadSetting(std::string_view section, std::string_view key, std::string& value,
-                 const std::string& path) {
-    value = platform::Current().GetPrivateProfileString(section, key, "", kReadBufferSize, path);
+void SettingsFile::ReadSetting(std::string_view section, std::string_view key, std::string& value,
+                               const std::string& path) const {
+    value = files_.ReadSetting(section, key, "", kReadBufferSize, path);
 }
 
-bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-    return platform::Current().WritePrivateProfileString(section, key, value, SettingsFilePath());
+bool SettingsFile::WriteSetting(std::string_view section, std::string_view key,
+                                std::string_view value) const {
+    return files_.WriteSetting(section, key, value, SettingsFilePath());
 }
 
-std::string WriteSettingOrReason(std::string_view section, std::string_view key,
-                                 std::string_view value) {
+std::string SettingsFile::WriteSettingOrReason(std::string_view section, std::string_view key,
+                                               std::string_view value) const {
     const std::string path = SettingsFilePath();
     errno = 0;
-    if (platform::Current().WritePrivateProfileString(section, key, value, path)) {
+    if (files_.WriteSetting(section, key, value, path)) {
         return "";
     }
     // A refusal without a system error (a settings file kept read-only) still gets a reason.

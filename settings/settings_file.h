@@ -1,31 +1,45 @@
-// The settings file "vexolottery.ini" in the program's folder, and the value that holds its
-// texts. Every read and write is one call for one key, made when needed.
+// The settings file "vexolottery.ini" in the program's folder (or the user's copy of it), the
+// data folder beside it, and the values that hold its texts. Every read and write is one call
+// for one key, made when needed.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace config {
 
-// The program folder with "/" appended when it does not end in one, then `tail`.
-std::string ProgramFolderPath(std::string_view tail);
+class SettingsFile {
+  public:
+    explicit SettingsFile(platform::Files& files) : files_(files) {}
 
-// The settings file's full path, computed anew at each call.
-std::string SettingsFilePath();
+    // The program folder with "/" appended when it does not end in one, then `tail`.
+    std::string ProgramFolderPath(std::string_view tail) const;
+    // The folder of the pictures and sounds, "/" at its end.
+    std::string DataFolder() const { return ProgramFolderPath("vexosoftware/lottery/"); }
 
-// Fills `value` with the stored text (blanks around it removed, at most 254 characters), or
-// with empty text when the file, the section or the key is missing.
-void ReadSetting(std::string_view section, std::string_view key, std::string& value,
-                 const std::string& path);
+    // The settings file's full path, computed anew at each call.
+    std::string SettingsFilePath() const;
 
-// Writes one value to the settings file; false when it could not be written.
-bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+    // Fills `value` with the stored text (blanks around it removed, at most 254 characters),
+    // or with empty text when the file, the section or the key is missing.
+    void ReadSetting(std::string_view section, std::string_view key, std::string& value,
+                     const std::string& path) const;
 
-// Writes one value like WriteSetting and says why it could not: empty text when it was written,
-// otherwise the settings file's path and the system's reason, for a message to the user.
-std::string WriteSettingOrReason(std::string_view section, std::string_view key,
-                                 std::string_view value);
+    // Writes one value to the settings file; false when it could not be written.
+    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) const;
+
+    // Writes one value like WriteSetting and says why it could not: empty text when it was
+    // written, otherwise the settings file's path and the system's reason, for a message to the
+    // user.
+    std::string WriteSettingOrReason(std::string_view section, std::string_view key,
+                                     std::string_view value) const;
+
+  private:
+    platform::Files& files_;
+};
 
 // The values of the settings file as text, as stored. Each program that reads them owns its
 // own (the game its run's, the settings dialog the one it shows).

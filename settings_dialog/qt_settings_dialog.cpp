@@ -54,7 +54,7 @@ QString CurrencyText(const std::string& money) {
     return locale.toCurrencyString(value);
 }
 
-SettingsDialog::SettingsDialog() {
+SettingsDialog::SettingsDialog(platform::Platform& system) : logic_(system) {
     setWindowTitle("Pobbleton Screen Saver");
     setFixedSize(Px(7755), Px(5775));
     setFont(SmallFont(false));

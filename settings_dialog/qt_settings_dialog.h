@@ -9,7 +9,6 @@
 #include <array>
 #include <string>
 
-#include "host/forms.h"
 #include "settings_dialog/settings_logic.h"
 
 class QCheckBox;
@@ -21,16 +20,17 @@ class QToolButton;
 
 namespace settings_dialog {
 
-class SettingsDialog : public QWidget, public host::Form {
+class SettingsDialog : public QWidget {
     Q_OBJECT
 
   public:
-    SettingsDialog();
+    explicit SettingsDialog(platform::Platform& system);
 
-    // host::Form: loading reads the settings into the controls; the dialog shows modeless.
-    void Load() override { OnLoad(); }
-    void Show() override;
-    void Unload() override { close(); }
+    // As a form: loading reads the settings into the controls; the dialog shows modeless.
+    void Load() { OnLoad(); }
+    void Show();
+    void Unload() { close(); }
+    int64_t WindowHandle() const { return static_cast<int64_t>(winId()); }
 
     // The controls, by the form's names for them.
     std::array<QToolButton*, kBallBoxes> Check{};  // the ball boxes; index = ball - 1

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/screen_saver.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
 #include "platform/platform.h"
@@ -45,8 +44,8 @@ bool SwitchOn(const std::string& text) {
     }
 }
 
-void Tell(const std::string& text, uint32_t style) {
-    platform::Current().MessageBox(text, config::kProgramTitle, style);
+void Tell(platform::Desktop& desktop, const std::string& text, bool warning = false) {
+    desktop.ShowMessage(text, config::kProgramTitle, warning);
 }
 
 // The array index of box `index`; a number that names no box is refused.
@@ -60,17 +59,17 @@ size_t BoxIndex(int index) {
 }  // namespace
 
 void SettingsLogic::ReadStoredSettings() {
-    const std::string path = config::SettingsFilePath();
-    config::ReadSetting("sound", "soundWin", settings_.sound_win, path);
-    config::ReadSetting("sound", "soundPick", settings_.sound_pick, path);
-    config::ReadSetting("max", "max", settings_.max, path);
-    config::ReadSetting("money", "money", settings_.money, path);
+    const std::string path = settings_file_.SettingsFilePath();
+    settings_file_.ReadSetting("sound", "soundWin", settings_.sound_win, path);
+    settings_file_.ReadSetting("sound", "soundPick", settings_.sound_pick, path);
+    settings_file_.ReadSetting("max", "max", settings_.max, path);
+    settings_file_.ReadSetting("money", "money", settings_.money, path);
     for (size_t i = 0; i < settings_.balls.size(); ++i) {
-        config::ReadSetting("balls", config::kNumberKeys[i], settings_.balls[i], path);
+        settings_file_.ReadSetting("balls", config::kNumberKeys[i], settings_.balls[i], path);
     }
-    config::ReadSetting("lucky", "games", settings_.lucky_games, path);
+    settings_file_.ReadSetting("lucky", "games", settings_.lucky_games, path);
     for (size_t i = 0; i < settings_.lucky.size(); ++i) {
-        config::ReadSetting("lucky", config::kNumberKeys[i], settings_.lucky[i], path);
+        settings_file_.ReadSetting("lucky", config::kNumberKeys[i], settings_.lucky[i], path);
     }
 }
 
@@ -135,19 +134,19 @@ void SettingsLogic::AddMoney() {
         pot = 0;
     }
     if (pot >= kPotLimit) {
-        Tell("Your total is greater than $100,000. You can't add anymore money to the pot.",
-             platform::MB_OK);
+        Tell(system_,
+             "Your total is greater than $100,000. You can't add anymore money to the pot.");
         return;
     }
     settings_.money = NumberText(pot + 5000);
 }
 
 void SettingsLogic::OpenWebsite() {
-    host::OpenAddress(config::kMakerHomePage);
+    system_.OpenAddress(config::kMakerHomePage);
 }
 
 void SettingsLogic::RecommendToFriend() {
-    host::OpenAddress(std::string(config::kMakerHomePage) + "/vuvodadazu.php?s=23");
+    system_.OpenAddress(std::string(config::kMakerHomePage) + "/vuvodadazu.php?s=23");
 }
 
 bool SettingsLogic::Close() {
@@ -158,7 +157,7 @@ bool SettingsLogic::Close() {
         }
     }
     if (balls.size() != 6) {
-        Tell("Please select only 6 balls", platform::MB_OK);
+        Tell(system_, "Please select only 6 balls");
         return false;
     }
     settings_.sound_pick = sound_pick_ ? "1" : "0";
@@ -180,10 +179,9 @@ bool SettingsLogic::Close() {
     // the dialog stays open with its state, so that nothing chosen is lost without a word.
     for (const Value& value : values) {
         const std::string reason =
-            config::WriteSettingOrReason(value.section, value.key, value.text);
+            settings_file_.WriteSettingOrReason(value.section, value.key, value.text);
         if (!reason.empty()) {
-            Tell("The settings could not be saved: " + reason,
-                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            Tell(system_, "The settings could not be saved: " + reason, true);
             return false;
         }
     }
@@ -191,7 +189,7 @@ bool SettingsLogic::Close() {
 }
 
 void SettingsLogic::OnUnload() {
-    platform::Current().EndProcess();
+    system_.EndProcess();
 }
 
 void SettingsLogic::SetBallTicked(int index, bool ticked) {

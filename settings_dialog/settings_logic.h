@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
 #include "settings/settings_file.h"
 
 namespace settings_dialog {
@@ -19,6 +20,8 @@ inline constexpr int kListEntries = 10;
 
 class SettingsLogic {
   public:
+    explicit SettingsLogic(platform::Platform& system) : system_(system), settings_file_(system) {}
+
     // Reads the settings file and sets the state from it: the stored balls ticked, the sound
     // switches, the lucky numbers, the highest ball and the pot. An unusable highest ball falls
     // back to 59 and a new pot of 10,000.
@@ -67,6 +70,8 @@ class SettingsLogic {
   private:
     void ReadStoredSettings();
 
+    platform::Platform& system_;
+    config::SettingsFile settings_file_;
     // The anchor of the list: list position = top_ball_ - highest ball.
     int16_t top_ball_ = 59;
     int list_position_ = 0;

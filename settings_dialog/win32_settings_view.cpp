@@ -64,8 +64,9 @@ platform::Image Picture(const char* name) {
 
 }  // namespace
 
-Win32SettingsView::Win32SettingsView()
-    : card_(Picture("CARD")),
+Win32SettingsView::Win32SettingsView(platform::Platform& system)
+    : logic_(system),
+      card_(Picture("CARD")),
       boxes_(Picture("BOXES")),
       boxes_struck_(Picture("BOXES_STRUCK")),
       website_(Picture("WEBSITE")),

@@ -5,25 +5,24 @@
 
 #include <array>
 
-#include "host/forms.h"
 #include "platform/image.h"
 #include "settings_dialog/settings_logic.h"
 
 namespace settings_dialog {
 
-class Win32SettingsView : public host::Form {
+class Win32SettingsView {
   public:
-    Win32SettingsView();
-    ~Win32SettingsView() override;
+    explicit Win32SettingsView(platform::Platform& system);
+    ~Win32SettingsView();
     Win32SettingsView(const Win32SettingsView&) = delete;
     Win32SettingsView& operator=(const Win32SettingsView&) = delete;
 
-    // host::Form: loading makes the window and reads the settings into it; the dialog shows
+    // As a form: loading makes the window and reads the settings into it; the dialog shows
     // modeless, and unloading it ends the program.
-    void Load() override;
-    void Show() override;
-    void Unload() override;
-    int64_t WindowHandle() const override;
+    void Load();
+    void Show();
+    void Unload();
+    int64_t WindowHandle() const;
 
     // The window procedure's way in (one procedure for the form and its controls' messages).
     long long Message(void* window, unsigned message, unsigned long long wparam, long long lparam);

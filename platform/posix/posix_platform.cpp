@@ -22,27 +22,21 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/bmp_file.h"
 #include "settings/profile_file.h"
 
 extern char** environ;
 
 namespace platform {
 
-Platform& NativeDefault() {
-    static NativePlatform native;
-    return native;
-}
+PosixPlatform::PosixPlatform() : start_(std::chrono::steady_clock::now()) {}
 
-NativePlatform::NativePlatform() : start_(std::chrono::steady_clock::now()) {}
-
-NativePlatform::~NativePlatform() {
+PosixPlatform::~PosixPlatform() {
     if (run_lock_ >= 0) {
         ::close(run_lock_);
     }
 }
 
-std::string NativePlatform::ProgramFolder() {
+std::string PosixPlatform::ProgramFolder() {
     char path[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) {
@@ -53,13 +47,13 @@ std::string NativePlatform::ProgramFolder() {
     return slash == 0 ? "/" : program.substr(0, slash);
 }
 
-int32_t NativePlatform::GetTickCount() {
+int32_t PosixPlatform::Milliseconds() {
     auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-double NativePlatform::SecondsSinceMidnight() {
+double PosixPlatform::SecondsSinceMidnight() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     // The game asks many times a frame (each random number is seeded from this clock); the
@@ -73,14 +67,14 @@ double NativePlatform::SecondsSinceMidnight() {
     return day_second_ + now.tv_nsec / 1e9;
 }
 
-std::string NativePlatform::GetPrivateProfileString(std::string_view section, std::string_view key,
-                                                    std::string_view fallback, size_t size,
-                                                    const std::string& path) {
+std::string PosixPlatform::ReadSetting(std::string_view section, std::string_view key,
+                                       std::string_view fallback, size_t size,
+                                       const std::string& path) {
     return config::profile::Read(section, key, fallback, size, path);
 }
 
-bool NativePlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                               std::string_view value, const std::string& path) {
+bool PosixPlatform::WriteSetting(std::string_view section, std::string_view key,
+                                 std::string_view value, const std::string& path) {
     return config::profile::Write(section, key, value, path);
 }
 
@@ -100,7 +94,7 @@ bool Replaceable(const std::string& path) {
 
 }  // namespace
 
-std::string NativePlatform::SettingsFileFor(const std::string& installed_path) {
+std::string PosixPlatform::SettingsFileFor(const std::string& installed_path) {
     // The file stays where it is installed when the user can replace it there. Otherwise every
     // pot and statistic would be lost.
     if (Replaceable(installed_path)) {
@@ -112,7 +106,7 @@ std::string NativePlatform::SettingsFileFor(const std::string& installed_path) {
     return user.empty() || !std::filesystem::exists(user, error) ? installed_path : user;
 }
 
-std::string NativePlatform::SettingsFileProblem(const std::string& installed_path) {
+std::string PosixPlatform::SettingsFileProblem(const std::string& installed_path) {
     if (Replaceable(installed_path)) {
         return "";
     }
@@ -159,43 +153,38 @@ std::string UserSettingsFile(const std::string& installed_path) {
     return path;
 }
 
-std::optional<Image> NativePlatform::LoadPicture(const std::string& path) {
-    return gfx::bmp::Load(path);
-}
-
-std::string NativePlatform::FindFile(const std::string& folder, const std::string& name) {
+std::string PosixPlatform::FindFile(const std::string& folder, const std::string& name) {
     return FindFileIn(folder, name);
 }
 
-void NativePlatform::WaitForEvents(int32_t milliseconds) {
+void PosixPlatform::WaitForEvents(int32_t milliseconds) {
     if (milliseconds > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 }
 
-int32_t NativePlatform::ShowCursor(bool show) {
+int32_t PosixPlatform::ShowPointer(bool show) {
     cursor_counter_ += show ? 1 : -1;
     return cursor_counter_;
 }
 
-int NativePlatform::MessageBox(const std::string& text, const std::string& title, uint32_t) {
+void PosixPlatform::ShowMessage(const std::string& text, const std::string& title, bool) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    return IDOK;
 }
 
-int32_t NativePlatform::ShellExecute(const std::string& address) {
-    return SpawnDetached("xdg-open", {address}, true) ? 42 : 2;
+bool PosixPlatform::OpenAddress(const std::string& address) {
+    return SpawnDetached("xdg-open", {address}, true);
 }
 
-bool NativePlatform::StartProgram(const std::string& path) {
+bool PosixPlatform::StartProgram(const std::string& path) {
     return SpawnDetached(path, {}, false);
 }
 
-bool NativePlatform::InternetGetConnectedState() {
+bool PosixPlatform::Online() {
     return HasNetworkRoute();
 }
 
-bool NativePlatform::PreviousInstanceRunning() {
+bool PosixPlatform::AnotherRunHoldsTheMarker() {
     if (run_lock_ >= 0) {
         return false;  // this process holds the marker already
     }

@@ -7,40 +7,41 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/find_file.h"
 #include "platform/platform.h"
 
 namespace platform {
 
-class NativePlatform : public Platform {
+class PosixPlatform : public Platform {
   public:
-    NativePlatform();
-    ~NativePlatform() override;
+    PosixPlatform();
+    ~PosixPlatform() override;
 
     std::string ProgramFolder() override;
-    int32_t GetTickCount() override;
+    int32_t Milliseconds() override;
     double SecondsSinceMidnight() override;
-    std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                        std::string_view fallback, size_t size,
-                                        const std::string& path) override;
-    bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                   std::string_view value, const std::string& path) override;
-    std::optional<Image> LoadPicture(const std::string& path) override;
+    std::string ReadSetting(std::string_view section, std::string_view key,
+                            std::string_view fallback, size_t size,
+                            const std::string& path) override;
+    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
+                      const std::string& path) override;
     std::string SettingsFileFor(const std::string& installed_path) override;
     std::string SettingsFileProblem(const std::string& installed_path) override;
     std::string FindFile(const std::string& folder, const std::string& name) override;
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents&) override { return nullptr; }
 
-    int32_t ScreenWidthTwips() override { return 0; }
-    int32_t ScreenHeightTwips() override { return 0; }
+    int32_t ScreenWidth() override { return 0; }
+    int32_t ScreenHeight() override { return 0; }
     void WaitForEvents(int32_t milliseconds) override;
-    int32_t ShowCursor(bool show) override;
-    int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
-    int32_t WaveOutDeviceCount() override { return 0; }
-    void PlaySound(const std::string&, uint32_t) override {}
-    int32_t ShellExecute(const std::string& address) override;
+    int32_t ShowPointer(bool show) override;
+    void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
+    int32_t SoundDeviceCount() override { return 0; }
+    void PlaySound(const std::string&, bool) override {}
+    void StopSound() override {}
+    bool OpenAddress(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
-    bool InternetGetConnectedState() override;
-    bool PreviousInstanceRunning() override;
+    bool Online() override;
+    bool AnotherRunHoldsTheMarker() override;
     void CopyPictureToWindow(int64_t, const Image&, int32_t, int32_t) override {}
     void EndProcess() override { ending_ = true; }
     bool ProcessEnding() override { return ending_; }
@@ -72,9 +73,6 @@ std::string RunMarkerFolder(const EnvironmentLookup& environment, const std::str
 
 // Whether `folder` is a folder (not a link) of this user that no one else can write to.
 bool OwnedAndPrivate(const std::string& folder);
-
-// The actual name of `name` in `folder`, found without regard to case, exact name first.
-std::string FindFileIn(const std::string& folder, const std::string& name);
 
 // Starts `program` with `args`, detached from this process, without a shell. `program` is a
 // path, or a name looked up in PATH when `search_path`.

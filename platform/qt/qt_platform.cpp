@@ -22,9 +22,6 @@
 
 namespace platform {
 
-std::function<int(const std::string&, const std::string&, uint32_t)> QtPlatform::message_box_hook;
-std::function<bool(const std::string&)> QtPlatform::open_address_hook;
-
 QtPlatform::QtPlatform() {
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
@@ -46,12 +43,12 @@ QSize PrimaryScreenPixels() {
     return screen->geometry().size() * screen->devicePixelRatio();
 }
 
-int32_t QtPlatform::ScreenWidthTwips() {
-    return (UsesForeignWindow() ? foreign_width_ : PrimaryScreenPixels().width()) * 15;
+int32_t QtPlatform::ScreenWidth() {
+    return UsesForeignWindow() ? foreign_width_ : PrimaryScreenPixels().width();
 }
 
-int32_t QtPlatform::ScreenHeightTwips() {
-    return (UsesForeignWindow() ? foreign_height_ : PrimaryScreenPixels().height()) * 15;
+int32_t QtPlatform::ScreenHeight() {
+    return UsesForeignWindow() ? foreign_height_ : PrimaryScreenPixels().height();
 }
 
 void QtPlatform::ProcessPendingEvents() {
@@ -69,8 +66,8 @@ void QtPlatform::WaitForEvents(int32_t milliseconds) {
     wake_.stop();
 }
 
-int32_t QtPlatform::ShowCursor(bool show) {
-    const int32_t counter = NativePlatform::ShowCursor(show);
+int32_t QtPlatform::ShowPointer(bool show) {
+    const int32_t counter = PosixPlatform::ShowPointer(show);
     if (UsesForeignWindow()) {
         return counter;  // the cursor belongs to the window's owner
     }
@@ -86,23 +83,18 @@ int32_t QtPlatform::ShowCursor(bool show) {
     return counter;
 }
 
-int QtPlatform::MessageBox(const std::string& text, const std::string& title, uint32_t style) {
+void QtPlatform::ShowMessage(const std::string& text, const std::string& title, bool warning) {
     // The text goes to standard error as well: a session's log keeps what the user was told.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    if (message_box_hook) {
-        return message_box_hook(text, title, style);
-    }
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(QString::fromStdString(text));
-    box.setIcon((style & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? QMessageBox::Warning
-                                                                   : QMessageBox::NoIcon);
+    box.setIcon(warning ? QMessageBox::Warning : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     open_box_ = &box;
     box.exec();
     open_box_ = nullptr;
-    return IDOK;
 }
 
 bool QtPlatform::AbandonMessageBox() {
@@ -113,32 +105,30 @@ bool QtPlatform::AbandonMessageBox() {
     return true;
 }
 
-int32_t QtPlatform::WaveOutDeviceCount() {
+int32_t QtPlatform::SoundDeviceCount() {
     return static_cast<int32_t>(QMediaDevices::audioOutputs().size());
 }
 
-void QtPlatform::PlaySound(const std::string& file, uint32_t flags) {
-    if (file.empty()) {
-        sound_.Stop();
-    } else if ((flags & SND_NOSTOP) != 0 && sound_.Playing()) {
-        return;  // a "no stop" sound waits for nobody: it is skipped
-    } else {
-        sound_.Play(file);
+void QtPlatform::PlaySound(const std::string& file, bool interrupt) {
+    if (!interrupt && sound_.Playing()) {
+        return;  // a sound that interrupts nothing waits for nobody: it is skipped
     }
+    sound_.Play(file);
 }
 
-int32_t QtPlatform::ShellExecute(const std::string& address) {
-    bool opened = open_address_hook
-                      ? open_address_hook(address)
-                      : QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
-    return opened ? 42 : 2;
+void QtPlatform::StopSound() {
+    sound_.Stop();
+}
+
+bool QtPlatform::OpenAddress(const std::string& address) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
 bool QtPlatform::StartProgram(const std::string& path) {
     return QProcess::startDetached(QString::fromStdString(path), {});
 }
 
-bool QtPlatform::InternetGetConnectedState() {
+bool QtPlatform::Online() {
     static const bool loaded =
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     if (loaded && QNetworkInformation::instance() != nullptr) {
@@ -157,8 +147,8 @@ void QtPlatform::CopyPictureToWindow(int64_t window, const Image& picture, int32
     }
 }
 
-bool QtPlatform::PreviousInstanceRunning() {
-    const bool another = NativePlatform::PreviousInstanceRunning();
+bool QtPlatform::AnotherRunHoldsTheMarker() {
+    const bool another = PosixPlatform::AnotherRunHoldsTheMarker();
     if (another && UsesForeignWindow()) {
         // One process per monitor: this one plays too, but leaves the file to the first.
         settings_read_only_ = true;
@@ -167,12 +157,12 @@ bool QtPlatform::PreviousInstanceRunning() {
     return another;
 }
 
-bool QtPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                           std::string_view value, const std::string& path) {
+bool QtPlatform::WriteSetting(std::string_view section, std::string_view key,
+                              std::string_view value, const std::string& path) {
     if (settings_read_only_) {
         return false;
     }
-    return NativePlatform::WritePrivateProfileString(section, key, value, path);
+    return PosixPlatform::WriteSetting(section, key, value, path);
 }
 
 std::unique_ptr<GameWindow> QtPlatform::CreateGameWindow(WindowEvents& events) {
@@ -188,7 +178,7 @@ std::unique_ptr<GameWindow> QtPlatform::CreateGameWindow(WindowEvents& events) {
 }
 
 void QtPlatform::EndProcess() {
-    NativePlatform::EndProcess();
+    PosixPlatform::EndProcess();
     QCoreApplication::quit();
 }
 

@@ -17,30 +17,31 @@ class QMessageBox;
 
 namespace platform {
 
-class QtPlatform : public NativePlatform {
+class QtPlatform : public PosixPlatform {
   public:
     QtPlatform();
     ~QtPlatform() override;
 
-    int32_t ScreenWidthTwips() override;
-    int32_t ScreenHeightTwips() override;
+    int32_t ScreenWidth() override;
+    int32_t ScreenHeight() override;
     void ProcessPendingEvents() override;
     void WaitForEvents(int32_t milliseconds) override;
-    int32_t ShowCursor(bool show) override;
-    int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
-    int32_t WaveOutDeviceCount() override;
-    void PlaySound(const std::string& file, uint32_t flags) override;
+    int32_t ShowPointer(bool show) override;
+    void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
+    int32_t SoundDeviceCount() override;
+    void PlaySound(const std::string& file, bool interrupt) override;
+    void StopSound() override;
     void PrepareSound(const std::string& file) override { sound_.Prepare(file); }
-    int32_t ShellExecute(const std::string& address) override;
+    bool OpenAddress(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
-    bool InternetGetConnectedState() override;
+    bool Online() override;
     void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
                              int32_t height) override;
     void EndProcess() override;
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) override;
-    bool PreviousInstanceRunning() override;
-    bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                   std::string_view value, const std::string& path) override;
+    bool AnotherRunHoldsTheMarker() override;
+    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
+                      const std::string& path) override;
 
     // Plays inside `window`, owned by a screen locker such as XScreenSaver: at that window's
     // size, without a window, cursor or input of its own. A second instance then plays as
@@ -52,12 +53,6 @@ class QtPlatform : public NativePlatform {
     // Closes the message box that waits for an answer, as if it had been answered: the code
     // that showed it then goes on. False when no box is up.
     bool AbandonMessageBox();
-
-    // Replaces the message box (tests record messages instead of showing them).
-    static std::function<int(const std::string& text, const std::string& title, uint32_t style)>
-        message_box_hook;
-    // Replaces the desktop's default handler (tests record addresses instead of opening them).
-    static std::function<bool(const std::string& address)> open_address_hook;
 
   private:
     QTimer wake_;  // ends a wait for events at the frame's deadline

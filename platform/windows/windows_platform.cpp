@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "graphics/bmp_file.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/find_file.h"
 #include "platform/windows/form_controls.h"
 #include "platform/windows/gdi_game_window.h"
 #include "platform/windows/win32.h"

@@ -176,14 +176,12 @@ TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     platform::QtPlatform desktop;
-    ASSERT_GT(desktop.WaveOutDeviceCount(), 0);
+    ASSERT_GT(desktop.SoundDeviceCount(), 0);
     const std::string data = fs::path(GRINDLE).parent_path() / "vexosoftware/lottery/";
     const std::string pick = data + "pickedball.wav";
     const std::string win = data + "won.wav";
-    const uint32_t pick_flags = platform::SND_FILENAME | platform::SND_ASYNC |
-                                platform::SND_NODEFAULT | platform::SND_NOSTOP;
-    const uint32_t win_flags =
-        platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT;
+    const bool pick_interrupts = false;  // a drawn ball's sound never cuts into another
+    const bool win_interrupts = true;
 
     server.StartRecording();
     const auto start = std::chrono::steady_clock::now();
@@ -193,22 +191,22 @@ TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
             std::this_thread::sleep_for(2ms);
         }
     };
-    desktop.PlaySound(win, win_flags);
+    desktop.PlaySound(win, win_interrupts);
     at(300);
-    desktop.PlaySound(pick, pick_flags);  // skipped: the win plays on
+    desktop.PlaySound(pick, pick_interrupts);  // skipped: the win plays on
     at(2000);
-    desktop.PlaySound(pick, pick_flags);
+    desktop.PlaySound(pick, pick_interrupts);
     at(3000);
-    desktop.PlaySound(win, win_flags);
+    desktop.PlaySound(win, win_interrupts);
     at(3500);
-    desktop.PlaySound(win, win_flags);  // cuts the first off and starts anew
+    desktop.PlaySound(win, win_interrupts);  // cuts the first off and starts anew
     at(6000);
-    desktop.PlaySound(win, win_flags);
+    desktop.PlaySound(win, win_interrupts);
     at(6500);
     desktop.PlaySound("", 0);      // stops it
     for (int i = 0; i < 8; ++i) {  // picks one after another, as many games play them
         at(7500 + 500 * i);
-        desktop.PlaySound(pick, pick_flags);
+        desktop.PlaySound(pick, pick_interrupts);
     }
     at(12000);
     const std::vector<Heard> heard = server.StopRecording();
@@ -278,7 +276,6 @@ TEST_F(SoundEndToEnd, AHostileClipIsSkippedAndTheGoodOnesPlayOn) {
     platform::QtPlatform desktop;
     const std::string pick =
         std::string(fs::path(GRINDLE).parent_path() / "vexosoftware/lottery/pickedball.wav");
-    const uint32_t flags = platform::SND_FILENAME | platform::SND_ASYNC | platform::SND_NODEFAULT;
     desktop.PrepareSound(pick);
 
     server.StartRecording();
@@ -289,11 +286,11 @@ TEST_F(SoundEndToEnd, AHostileClipIsSkippedAndTheGoodOnesPlayOn) {
             std::this_thread::sleep_for(2ms);
         }
     };
-    desktop.PlaySound(one_hertz, flags);
+    desktop.PlaySound(one_hertz, true);
     at(1500);  // long enough for the output to feed the server a few periods
-    desktop.PlaySound(huge, flags);
+    desktop.PlaySound(huge, true);
     at(2000);
-    desktop.PlaySound(pick, flags);
+    desktop.PlaySound(pick, true);
     at(2600);
     const std::vector<Heard> heard = server.StopRecording();
     std::cout << "heard:" << Describe(heard) << "\n";

@@ -10,10 +10,12 @@
 
 #include "game/game.h"
 #include "graphics/bmp_file.h"
-#include "host/screen_saver.h"
+#include "saver/screen_saver.h"
+#include "settings/profile_file.h"
 #include "settings/settings_file.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/game_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace game_test {
@@ -120,7 +122,7 @@ class GameFolder {
 
     std::string Setting(const char* section, const char* key) const {
         std::string value;
-        config::ReadSetting(section, key, value, folder.File("vexolottery.ini"));
+        value = config::profile::Read(section, key, "", 255, folder.File("vexolottery.ini"));
         return value;
     }
 
@@ -133,11 +135,6 @@ class GameTest : public ::testing::Test {
     GameTest() {
         fake.SetScreenSize(1024, 768);
         fake.record_reads = false;
-        host::g_Forms = host::Forms{&saver, nullptr, nullptr};
-        host::g_PlatformId = 2;
-        host::g_UsePassword = 0;
-        host::g_HasSound = true;
-        host::g_SoundOn = false;
     }
 
     // Runs the saver until `seconds` of virtual time have passed, calling `each_frame` once a
@@ -146,16 +143,16 @@ class GameTest : public ::testing::Test {
     void RunFor(double seconds, EachFrame each_frame) {
         int64_t last_frame = -1;
         fake.on_events = [&, seconds] {
-            if (saver.frames() == last_frame || fake.ProcessEnding()) {
+            if (game_run.frames() == last_frame || fake.ProcessEnding()) {
                 return;
             }
-            last_frame = saver.frames();
+            last_frame = game_run.frames();
             each_frame();
-            if (fake.GetTickCount() >= seconds * 1000) {
-                saver.OnKeyDown();
+            if (fake.Milliseconds() >= seconds * 1000) {
+                game_run.OnKeyDown();
             }
         };
-        saver.Load();
+        game_run.Load();
     }
     void RunFor(double seconds) {
         RunFor(seconds, [] {});
@@ -163,8 +160,8 @@ class GameTest : public ::testing::Test {
 
     GameFolder program;
     platform::FakePlatform fake{program.folder.path()};
-    platform::ScopedPlatform installed{fake};
-    game::Game saver{game::Randomizer::Seeded(20261212)};
+    testing_support::GameRun harness{fake, game::Randomizer::Seeded(20261212)};
+    game::Game& game_run = harness.game;
 };
 
 }  // namespace game_test

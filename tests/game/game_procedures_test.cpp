@@ -8,6 +8,7 @@
 #include "game/scene.h"
 #include "game/scene_layout.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ class LoadedGameTest : public GameTest {
   protected:
     void SetUp() override {
         back.CreateAtSize(1024, 768, 1);
-        scene.Build(GameSceneRows(59), host::DataFolder(), 1024, 768,
+        scene.Build(GameSceneRows(59), config::SettingsFile(fake).DataFolder(), 1024, 768,
                     {"7", "12", "19", "28", "34", "45"}, random, *back.dc());
     }
     // One step of drum ball n, as the frame loop makes it.
@@ -303,8 +304,8 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
          true},
     };
     for (const Case& c : cases) {
-        game::Game form{game::Randomizer::Seeded(2)};
-        host::g_Forms.game = &form;
+        testing_support::GameRun form_run{fake, game::Randomizer::Seeded(2)};
+        game::Game& form = form_run.game;
         fake.ResetEnding();
         for (const Move& m : c.moves) {
             fake.SetClock(1000 + m.at);
@@ -317,8 +318,8 @@ TEST_F(LoadedGameTest, FiveQuickMovesEndTheRun) {
 TEST_F(GameTest, EachFormCountsItsOwnMoves) {
     // Four counted moves on one form, then one on the next: the second has counted one move,
     // not five.
-    game::Game first{game::Randomizer::Seeded(2)};
-    host::g_Forms.game = &first;
+    testing_support::GameRun first_run{fake, game::Randomizer::Seeded(2)};
+    game::Game& first = first_run.game;
     const float first_moves[][3] = {
         {0, 150, 150}, {0, 300, 300}, {0.5, 450, 450}, {1.0, 600, 600}, {1.5, 750, 750}};
     for (const auto& m : first_moves) {
@@ -326,8 +327,8 @@ TEST_F(GameTest, EachFormCountsItsOwnMoves) {
         first.OnMouseMove(m[1], m[2]);
     }
     ASSERT_FALSE(fake.ProcessEnding());
-    game::Game second{game::Randomizer::Seeded(3)};
-    host::g_Forms.game = &second;
+    testing_support::GameRun second_run{fake, game::Randomizer::Seeded(3)};
+    game::Game& second = second_run.game;
     fake.SetClock(1001.6);
     second.OnMouseMove(150, 150);
     fake.SetClock(1001.7);
@@ -340,8 +341,8 @@ TEST_F(GameTest, TheTimerWrapsItsCountersAboveTenThousand) {
     // pause at once; 10,000 more take its counter above 10,000, back to 1, and the pause
     // starts over.
     for (int extra : {9999, 10000}) {
-        game::Game form{game::Randomizer::Seeded(3)};
-        host::g_Forms.game = &form;
+        testing_support::GameRun form_run{fake, game::Randomizer::Seeded(3)};
+        game::Game& form = form_run.game;
         fake.ResetEnding();
         fake.SetTick(0);
         int32_t intro_end = -1;
@@ -357,9 +358,9 @@ TEST_F(GameTest, TheTimerWrapsItsCountersAboveTenThousand) {
             }
             last = form.frames();
             if (intro_end < 0 && form.state() != GameState::kIntro) {
-                intro_end = fake.GetTickCount();
+                intro_end = fake.Milliseconds();
             }
-            if (fake.GetTickCount() > 20000) {
+            if (fake.Milliseconds() > 20000) {
                 fake.EndProcess();
             }
         };

@@ -11,6 +11,7 @@
 
 #include "game/scene_layout.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace {
 
@@ -45,41 +46,41 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
     const int32_t mx = 182, my = 74;  // (1024 - 660) / 2, (768 - 620) / 2
 
     RunFor(400, [&] {
-        const GameState state = saver.state();
+        const GameState state = game_run.state();
         ASSERT_TRUE(kNext.at(previous).count(state))
-            << "from " << previous << " to " << state << " at " << fake.GetTickCount();
+            << "from " << previous << " to " << state << " at " << fake.Milliseconds();
         if (state != previous) {
-            durations.push_back({previous, fake.GetTickCount() - state_since});
-            state_since = fake.GetTickCount();
+            durations.push_back({previous, fake.Milliseconds() - state_since});
+            state_since = fake.Milliseconds();
         }
         if (state == GameState::kShowResult && previous == GameState::kRankLucky) {
-            const auto& drawn = saver.rules().Drawn();
+            const auto& drawn = game_run.rules().Drawn();
             ASSERT_EQ(drawn.size(), 7u);
             std::set<int16_t> numbers(drawn.begin() + 1, drawn.end());
             EXPECT_EQ(numbers.size(), 6u) << "six different numbers";
-            const auto& chosen = saver.rules().Chosen();
+            const auto& chosen = game_run.rules().Chosen();
             for (size_t k = 1; k <= 6; ++k) {
-                const gfx::Sprite& ball = saver.scene().Ball(drawn[k]);
+                const gfx::Sprite& ball = game_run.scene().Ball(drawn[k]);
                 EXPECT_EQ(ball.X(), mx + layout::kTrayX[k - 1]) << "slot " << k;
                 EXPECT_EQ(ball.Y(), my + layout::kTrayY[k - 1]) << "slot " << k;
                 EXPECT_FALSE(ball.Active());
                 const bool match = std::count(chosen.begin() + 1, chosen.end(), drawn[k]) > 0;
                 const gfx::Sprite& highlight =
-                    saver.scene().Sprite(game::Part::kHighlight, static_cast<int>(k));
+                    game_run.scene().Sprite(game::Part::kHighlight, static_cast<int>(k));
                 EXPECT_EQ(highlight.X() == mx + layout::kTrayX[k - 1] - 5, match) << "slot " << k;
                 EXPECT_EQ(highlight.X() == -highlight.Width(), !match) << "slot " << k;
             }
             ++games_checked;
         }
         if (state == GameState::kPayPrize) {
-            last_matches = saver.rules().Matches();
+            last_matches = game_run.rules().Matches();
             ++wins;
         }
         if (state == GameState::kNewGame) {
             last_matches = 0;
         }
         for (int m = 1; m <= 6; ++m) {
-            if (saver.scene().Prize(m, 1).Active() && m != last_matches) {
+            if (game_run.scene().Prize(m, 1).Active() && m != last_matches) {
                 prize_seen_without_win = true;
             }
         }
@@ -108,23 +109,23 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
     EXPECT_EQ(fake.game_window()->whole_screen_rects, 1);
     EXPECT_LE(fake.game_window()->largest_rect, 441 * 40);
     // The frame rate is capped at 90: 11 ms a frame.
-    EXPECT_NEAR(static_cast<double>(saver.frames()), 400000.0 / 11, 100);
+    EXPECT_NEAR(static_cast<double>(game_run.frames()), 400000.0 / 11, 100);
     EXPECT_GT(wins, 0);
 }
 
 TEST_F(GameTest, AKeyPressSavesTheStatistics) {
     RunFor(200);
     EXPECT_TRUE(fake.ProcessEnding());
-    EXPECT_EQ(program.Setting("money", "money"), std::to_string(saver.rules().Money()));
+    EXPECT_EQ(program.Setting("money", "money"), std::to_string(game_run.rules().Money()));
     const std::string file = testing_support::ReadWholeFile(program.folder.File("vexolottery.ini"));
-    EXPECT_NE(file.find("money= " + std::to_string(saver.rules().Money()) + "\n"),
+    EXPECT_NE(file.find("money= " + std::to_string(game_run.rules().Money()) + "\n"),
               std::string::npos)
         << "the pot is written with a leading blank";
-    EXPECT_EQ(program.Setting("lucky", "games"), std::to_string(saver.rules().Games()));
+    EXPECT_EQ(program.Setting("lucky", "games"), std::to_string(game_run.rules().Games()));
     for (const char* key : {"one", "two", "three", "four", "five", "six"}) {
         EXPECT_EQ(program.Setting("lucky", key).size(), 2u) << key;
     }
-    EXPECT_EQ(program.Setting("lucky", "one"), saver.rules().Lucky()[0]);
+    EXPECT_EQ(program.Setting("lucky", "one"), game_run.rules().Lucky()[0]);
     EXPECT_FALSE(fake.game_window()->shown) << "the window went with the run";
 }
 
@@ -135,15 +136,15 @@ TEST_F(GameTest, AnEmptyPotShowsTheLitGameOverSignAndTheDrumKeepsMoving) {
     int32_t first_frame_cell = -1;
     RunFor(60, [&] {
         if (first_frame_cell < 0) {
-            first_frame_cell = saver.scene().Sprite(game::Part::kSign, 2).Cell();
+            first_frame_cell = game_run.scene().Sprite(game::Part::kSign, 2).Cell();
         }
-        ball_x.push_back(saver.scene().Ball(3).X());
-        ball_drawn = ball_drawn || saver.rules().Drawn().size() > 1;
-        EXPECT_EQ(saver.state(), GameState::kGameOver);
+        ball_x.push_back(game_run.scene().Ball(3).X());
+        ball_drawn = ball_drawn || game_run.rules().Drawn().size() > 1;
+        EXPECT_EQ(game_run.state(), GameState::kGameOver);
     });
     EXPECT_EQ(first_frame_cell, 2);
     EXPECT_FALSE(ball_drawn);
-    EXPECT_EQ(saver.rules().Games(), 0);
+    EXPECT_EQ(game_run.rules().Games(), 0);
     std::sort(ball_x.begin(), ball_x.end());
     EXPECT_GT(std::unique(ball_x.begin(), ball_x.end()) - ball_x.begin(), 20) << "drum moves";
     EXPECT_EQ(program.Setting("money", "money"), "0");
@@ -164,12 +165,12 @@ TEST_F(GameTest, BeforeAnyGameHasFinishedTheLuckyNumbersAreSavedEmpty) {
         std::string text = testing_support::ReadWholeFile(program.folder.File("vexolottery.ini")) +
                            "[lucky]\none=07\ntwo=12\nthree=19\nfour=28\nfive=34\nsix=45\ngames=9\n";
         testing_support::WriteWholeFile(program.folder.File("vexolottery.ini"), text);
-        game::Game form{game::Randomizer::Seeded(4)};
-        host::g_Forms.game = &form;
+        testing_support::GameRun form_run{fake, game::Randomizer::Seeded(4)};
+        game::Game& form = form_run.game;
         fake.ResetEnding();
         fake.SetTick(0);
         fake.on_events = [&] {
-            if (!fake.ProcessEnding() && fake.GetTickCount() >= c.seconds * 1000) {
+            if (!fake.ProcessEnding() && fake.Milliseconds() >= c.seconds * 1000) {
                 form.OnKeyDown();
             }
         };
@@ -190,21 +191,19 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
     size_t drawn_before = 1;
     int picks_seen = 0, wins_seen = 0;
     RunFor(160, [&] {
-        const size_t drawn = saver.rules().Drawn().size();
+        const size_t drawn = game_run.rules().Drawn().size();
         picks_seen += drawn > drawn_before ? 1 : 0;
         drawn_before = drawn;
-        wins_seen += saver.state() == GameState::kRankLucky &&
-                             saver.scene().Sprite(game::Part::kSign, 1).Cell() == 2
+        wins_seen += game_run.state() == GameState::kRankLucky &&
+                             game_run.scene().Sprite(game::Part::kSign, 1).Cell() == 2
                          ? 1
                          : 0;
     });
     const std::string data = program.folder.path() + "/vexosoftware/lottery/";
-    const auto pick_sounds = std::count(
-        fake.calls().begin(), fake.calls().end(),
-        "PlaySound(" + data + "pickedball.wav, SND_ASYNC|SND_NODEFAULT|SND_NOSTOP|SND_FILENAME)");
-    const auto win_sounds =
-        std::count(fake.calls().begin(), fake.calls().end(),
-                   "PlaySound(" + data + "won.wav, SND_ASYNC|SND_NODEFAULT|SND_FILENAME)");
+    const auto pick_sounds = std::count(fake.calls().begin(), fake.calls().end(),
+                                        "PlaySound(" + data + "pickedball.wav, no interrupt)");
+    const auto win_sounds = std::count(fake.calls().begin(), fake.calls().end(),
+                                       "PlaySound(" + data + "won.wav, interrupt)");
     EXPECT_GE(picks_seen, 12);
     EXPECT_EQ(pick_sounds, picks_seen);
     EXPECT_EQ(win_sounds, wins_seen);
@@ -214,11 +213,11 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
 }
 
 TEST_F(GameTest, WithoutASoundDeviceNoSoundPlays) {
-    host::g_HasSound = false;
+    fake.wave_devices = 0;
     RunFor(120);
     EXPECT_EQ(fake.CallsStartingWith("PlaySound(/"), std::vector<std::string>{});
     EXPECT_TRUE(fake.prepared_sounds.empty());
-    EXPECT_FALSE(host::g_SoundOn);
+    EXPECT_EQ(fake.CallsStartingWith("StopSound"), std::vector<std::string>{});
 }
 
 TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {
@@ -273,15 +272,14 @@ TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {
          }},
     };
     const std::string message =
-        "MessageBox(One or more files are missing from application. Please download and "
-        "re-install the software from www.vexosoftware.example, Grindle, MB_ICONEXCLAMATION)";
+        "ShowMessage(One or more files are missing from application. Please download and "
+        "re-install the software from www.vexosoftware.example, Grindle, warning)";
     for (const auto& [what, arrange] : cases) {
         game_test::GameFolder program;
         arrange(program, program.folder.File("vexosoftware/lottery/"));
         platform::FakePlatform fake(program.folder.path());
-        platform::ScopedPlatform installed(fake);
-        game::Game form{game::Randomizer::Seeded(1)};
-        host::g_Forms = host::Forms{&form, nullptr, nullptr};
+        testing_support::GameRun form_run{fake, game::Randomizer::Seeded(1)};
+        game::Game& form = form_run.game;
         form.Load();
         EXPECT_TRUE(fake.ProcessEnding()) << what;
         EXPECT_EQ(std::count(fake.calls().begin(), fake.calls().end(), message), 1) << what;

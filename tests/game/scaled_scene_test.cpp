@@ -34,21 +34,18 @@ ScaledRun Play(int32_t width, int32_t height, const std::string& display, bool s
     fake.keep_presented = true;
     fake.other_screens = other_screens;
     fake.SetScreenSize(width, height);
-    platform::ScopedPlatform installed(fake);
-    game::Game saver{game::Randomizer::Seeded(20261213)};
-    host::g_Forms = host::Forms{&saver, nullptr, nullptr};
-    host::g_PlatformId = 2;
-    host::g_UsePassword = 0;
-    host::g_HasSound = false;
+    testing_support::GameRun harness{fake, game::Randomizer::Seeded(20261213)};
+    game::Game& game_run = harness.game;
+    fake.wave_devices = 0;
     fake.on_events = [&] {
-        if (!fake.ProcessEnding() && fake.GetTickCount() >= seconds * 1000) {
+        if (!fake.ProcessEnding() && fake.Milliseconds() >= seconds * 1000) {
             fake.EndProcess();
         }
     };
-    saver.Load();
+    game_run.Load();
     ScaledRun run;
-    run.scale = saver.scale();
-    run.frames = static_cast<int32_t>(saver.frames());
+    run.scale = game_run.scale();
+    run.frames = static_cast<int32_t>(game_run.frames());
     if (fake.game_window() != nullptr) {
         run.presented = fake.game_window()->presented;
         run.screen = fake.game_window()->screen();

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <set>
 #include "game/scene.h"
-#include "host/screen_saver.h"
 #include "lang/runtime_error.h"
+#include "saver/screen_saver.h"
+
+#include "graphics/bmp_file.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -20,9 +23,20 @@ class SceneRowsTest : public GameTest {
   protected:
     SceneRowsTest() { back.CreateAtSize(1025, 769, 1); }
     void Build(const std::vector<SpriteRow>& rows) {
-        scene.Build(rows, host::DataFolder(), 1025, 769, {"1", "2", "3", "4", "5", "6"}, random,
-                    *back.dc());
+        const int64_t opened_before = gfx::bmp::FilesOpened();
+        scene.Build(rows, config::SettingsFile(fake).DataFolder(), 1025, 769,
+                    {"1", "2", "3", "4", "5", "6"}, random, *back.dc());
+        pictures_opened = gfx::bmp::FilesOpened() - opened_before;
+        std::set<std::string> names;
+        for (const SpriteRow& row : rows) {
+            names.insert(row.file);
+        }
+        distinct_pictures = static_cast<int64_t>(names.size());
     }
+
+    // The picture files Build opened, and the different pictures its rows name.
+    int64_t pictures_opened = 0;
+    int64_t distinct_pictures = 0;
 
     gfx::Canvas back;
     Randomizer random = Randomizer::Seeded(7);
@@ -68,9 +82,7 @@ TEST_F(SceneRowsTest, EachKindOfPlacePutsItsSprite) {
     }
     EXPECT_EQ(scene.drum().left, 182 + 144);
     // Rows with the same picture load it once.
-    EXPECT_EQ(std::count(fake.calls().begin(), fake.calls().end(),
-                         "LoadPicture(" + host::DataFolder() + "numbers.bmp)"),
-              1);
+    EXPECT_EQ(pictures_opened, distinct_pictures);
     EXPECT_THROW(scene.Sprite(Part::kCounterDigit, 4), vb::RuntimeError);
     EXPECT_THROW(scene.Ball(3), vb::RuntimeError);
 }

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/scene_layout.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(GameTest, AfterEveryFrameTheScreenShowsTheBackBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         program.WriteSettings(c.money, c.max, c.chosen);
-        game::Game form{game::Randomizer::Seeded(11)};
-        host::g_Forms.game = &form;
+        testing_support::GameRun form_run{fake, game::Randomizer::Seeded(11)};
+        game::Game& form = form_run.game;
         fake.ResetEnding();
         fake.record = false;
         int64_t last = -1, game_over_frames = 0;
@@ -124,19 +125,19 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
     int pauses_checked = 0;
     fake.record = false;
     RunFor(30, [&] {
-        saver.OnClockTick();
-        if (HasFailure() || saver.state() != GameState::kNextGamePause) {
+        game_run.OnClockTick();
+        if (HasFailure() || game_run.state() != GameState::kNextGamePause) {
             return;
         }
         ++pauses_checked;
-        ASSERT_EQ(saver.rules().Drawn().size(), 1u);
+        ASSERT_EQ(game_run.rules().Drawn().size(), 1u);
         for (int k = 1; k <= 6; ++k) {
-            const gfx::Sprite& highlight = saver.scene().Sprite(game::Part::kHighlight, k);
+            const gfx::Sprite& highlight = game_run.scene().Sprite(game::Part::kHighlight, k);
             ASSERT_EQ(highlight.X(), -highlight.Width()) << "highlight " << k;
             ASSERT_EQ(highlight.Y(), -highlight.Height()) << "highlight " << k;
         }
         for (int n = 1; n <= 59; ++n) {
-            const gfx::Sprite& ball = saver.scene().Ball(n);
+            const gfx::Sprite& ball = game_run.scene().Ball(n);
             if (n <= layout::kDrumBalls) {
                 ASSERT_TRUE(ball.Active()) << "ball " << n << " back in the drum";
             } else {
@@ -146,7 +147,7 @@ TEST_F(GameTest, BetweenGamesTheTrayIsEmptyAndTheBallsAreBackOrHidden) {
             }
         }
     });
-    EXPECT_GT(saver.rules().Games(), 20);
+    EXPECT_GT(game_run.rules().Games(), 20);
     EXPECT_GT(pauses_checked, 20);
 }
 
@@ -161,8 +162,8 @@ TEST_F(GameTest, TheMachineIsCentredWithHalvesRoundedToEven) {
                    {1027, 771, 184, 76},  // 183.5 and 75.5 round up to even
                    {1100, 800, 220, 90}}) {
         fake.SetScreenSize(c.width, c.height);
-        game::Game form{game::Randomizer::Seeded(5)};
-        host::g_Forms.game = &form;
+        testing_support::GameRun form_run{fake, game::Randomizer::Seeded(5)};
+        game::Game& form = form_run.game;
         fake.ResetEnding();
         fake.on_events = [&] { fake.EndProcess(); };
         form.Load();
@@ -196,25 +197,25 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
     RunFor(400, [&] {
         const platform::FakeGameWindow& window = *fake.game_window();
         if (paid_frame < 0) {
-            saver.OnClockTick();
-            if (saver.state() == GameState::kPayPrize) {  // the prize is paid in the next frame
-                matches = saver.rules().Matches();
+            game_run.OnClockTick();
+            if (game_run.state() == GameState::kPayPrize) {  // the prize is paid in the next frame
+                matches = game_run.rules().Matches();
                 right_before = ScreenArea(window, right_path[0], y, right_path[1], y + h);
                 left_before = ScreenArea(window, left_path[0], y, left_path[1], y + h);
-                paid_frame = saver.frames() + 1;
+                paid_frame = game_run.frames() + 1;
             }
             return;
         }
         if (HasFailure()) {
-            saver.OnKeyDown();
+            game_run.OnKeyDown();
             return;
         }
-        if (ended || saver.frames() < paid_frame) {
+        if (ended || game_run.frames() < paid_frame) {
             return;
         }
-        const int32_t f = static_cast<int32_t>(saver.frames() - paid_frame + 1);
-        const gfx::Sprite& one = saver.scene().Prize(matches, 1);
-        const gfx::Sprite& two = saver.scene().Prize(matches, 2);
+        const int32_t f = static_cast<int32_t>(game_run.frames() - paid_frame + 1);
+        const gfx::Sprite& one = game_run.scene().Prize(matches, 1);
+        const gfx::Sprite& two = game_run.scene().Prize(matches, 2);
         ASSERT_EQ(one.X(), mx + 437 + f) << "frame " << f;
         ASSERT_EQ(two.X(), mx + 175 - w - f) << "frame " << f;
         ASSERT_EQ(one.Y(), y);
@@ -226,7 +227,7 @@ TEST_F(GameTest, APrizeMovesApartStepsItsCellsAndLeavesTheScreenAsItWas) {
             ended = true;
             EXPECT_EQ(ScreenArea(window, right_path[0], y, right_path[1], y + h), right_before);
             EXPECT_EQ(ScreenArea(window, left_path[0], y, left_path[1], y + h), left_before);
-            saver.OnKeyDown();
+            game_run.OnKeyDown();
         }
     });
     ASSERT_GT(matches, 0) << "no prize was paid";
@@ -241,9 +242,9 @@ TEST_F(GameTest, TheBannersWaitForTheFirstGameThenLeaveOnePixelAFrame) {
         if (HasFailure()) {
             return;
         }
-        const gfx::Sprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
-        const gfx::Sprite& odds = saver.scene().Sprite(game::Part::kBanner, 2);
-        if (!moving && saver.state() == GameState::kIntro) {
+        const gfx::Sprite& logo = game_run.scene().Sprite(game::Part::kBanner, 1);
+        const gfx::Sprite& odds = game_run.scene().Sprite(game::Part::kBanner, 2);
+        if (!moving && game_run.state() == GameState::kIntro) {
             ASSERT_EQ(logo.X(), 0);
             ASSERT_EQ(odds.X(), sw - w);
             ASSERT_TRUE(logo.Active());
@@ -278,7 +279,7 @@ TEST_F(GameTest, ASpriteThatStandsStillIsNotSentToTheScreenAgain) {
     int intro_frames = 0, still_sends = 0, moving_sends = 0;
     RunFor(25, [&] {
         const auto& presented = fake.game_window()->presented;
-        const gfx::Sprite& logo = saver.scene().Sprite(game::Part::kBanner, 1);
+        const gfx::Sprite& logo = game_run.scene().Sprite(game::Part::kBanner, 1);
         if (presented.empty() || !logo.Active()) {
             return;
         }
@@ -289,7 +290,7 @@ TEST_F(GameTest, ASpriteThatStandsStillIsNotSentToTheScreenAgain) {
             sent = sent || (r.left < place.right && place.left < r.right && r.top < place.bottom &&
                             place.top < r.bottom);
         }
-        if (saver.state() == GameState::kIntro) {
+        if (game_run.state() == GameState::kIntro) {
             still_sends += ++intro_frames > 2 && sent ? 1 : 0;
         } else {
             moving_sends += sent ? 1 : 0;
@@ -315,15 +316,15 @@ TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) 
             return;
         }
         window = fake.game_window();
-        if (saver.state() == GameState::kGameOver) {
+        if (game_run.state() == GameState::kGameOver) {
             if (over_frames++ == 0) {
                 EXPECT_EQ(previous, GameState::kNewGame);
-                EXPECT_EQ(saver.rules().Games(), 3);
-                EXPECT_EQ(saver.rules().Money(), 0);
-                lucky_before_end = saver.rules().Lucky()[0] + saver.rules().Lucky()[5];
+                EXPECT_EQ(game_run.rules().Games(), 3);
+                EXPECT_EQ(game_run.rules().Money(), 0);
+                lucky_before_end = game_run.rules().Lucky()[0] + game_run.rules().Lucky()[5];
             }
             // The lit sign (cell 2 of "gameover.bmp", 264 x 46: its right edge at MX + 150).
-            ASSERT_EQ(saver.scene().Sprite(game::Part::kSign, 2).Cell(), 2);
+            ASSERT_EQ(game_run.scene().Sprite(game::Part::kSign, 2).Cell(), 2);
             ASSERT_EQ(ScreenPixel(*window, mx + 150 - 132 + 5, my + 90 + 5), 0x600001u);
             // The games counter's units show 2 (cell 3 of "numbers.bmp", 14 px a cell) and
             // its tens nothing; the pot's units show 0 (cell 1 of "money.bmp").
@@ -331,9 +332,9 @@ TEST_F(GameTest, PlayThatEndsInTheMiddleOfARunLightsTheSignAndKeepsTheCounters) 
             ASSERT_NE(ScreenPixel(*window, mx + 80 + 5, my + 480 + 5) & 0xFFFFF0u, 0x101010u);
             ASSERT_EQ(ScreenPixel(*window, mx + 360 + 5, my + 15 + 5), 0x202020u);
         }
-        previous = saver.state();
+        previous = game_run.state();
         if (over_frames > 1000) {
-            saver.OnKeyDown();
+            game_run.OnKeyDown();
         }
     });
     EXPECT_GT(over_frames, 1000);

@@ -116,7 +116,6 @@ TEST(Scale, SheetsAndSpritesAtTheirPicturesScaleDrawTheirCellsInUnits) {
 TEST(Scale, PicturesLoadInWholeUnitsOfTheScaleAskedFor) {
     testing_support::TempFolder folder;
     platform::FakePlatform fake{folder.path()};
-    platform::ScopedPlatform installed(fake);
     auto write = [&](const std::string& name, int32_t w, int32_t h) {
         testing_support::BmpPicture bmp{w,  h,    24, false, std::vector<uint32_t>(w * h, 0x123456),
                                         {}, false};

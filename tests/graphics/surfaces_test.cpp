@@ -24,7 +24,6 @@ class SurfacesTest : public ::testing::Test {
 
     testing_support::TempFolder folder;
     platform::FakePlatform fake{folder.path()};
-    platform::ScopedPlatform installed{fake};
 };
 
 TEST_F(SurfacesTest, CreateSurfaceMakesColourOrMono) {

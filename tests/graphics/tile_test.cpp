@@ -1,4 +1,5 @@
 // The tiler: where the tiles go, loading the tile once, and the empty tile.
+#include "graphics/bmp_file.h"
 #include "graphics/tiler.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@ class TileTest : public ::testing::Test {
 
     testing_support::TempFolder folder;
     platform::FakePlatform fake{folder.path()};
-    platform::ScopedPlatform installed{fake};
     Form form;
 };
 
@@ -69,19 +69,21 @@ TEST_F(TileTest, TheSameFilenameLoadsOnce) {
     Tiler tile;
     tile.SetTarget(&form);
     const std::string path = WriteTile(16, 16);
+    const int64_t opened_before = gfx::bmp::FilesOpened();
     tile.LoadPicture(path, 1);
     tile.LoadPicture(path, 1);
-    EXPECT_EQ(std::count(fake.calls().begin(), fake.calls().end(), "LoadPicture(" + path + ")"), 1);
+    EXPECT_EQ(gfx::bmp::FilesOpened() - opened_before, 1);
 }
 
 TEST_F(TileTest, NothingLoadsBeforeARenderObjectIsGiven) {
     Tiler tile;
     const std::string path = WriteTile(16, 16);
+    const int64_t opened_before = gfx::bmp::FilesOpened();
     tile.LoadPicture(path, 1);
-    EXPECT_TRUE(fake.calls().empty());
+    EXPECT_EQ(gfx::bmp::FilesOpened(), opened_before);
     tile.SetTarget(&form);
     tile.LoadPicture(path, 1);  // the name was not kept, so this loads now
-    EXPECT_EQ(fake.calls().size(), 1u);
+    EXPECT_EQ(gfx::bmp::FilesOpened() - opened_before, 1);
 }
 
 TEST_F(TileTest, AnEmptyTileDrawsNothingAndEnds) {

@@ -67,7 +67,7 @@ TEST(NativeClock, TheTimeOfDayFollowsTheZoneAndMovesOnAcrossSeconds) {
                           Case{"GRI+9:45", -(9 * 3600 + 45 * 60)}}) {
         SCOPED_TRACE(c.zone);
         ScopedZone zone(c.zone);
-        platform::NativePlatform system;
+        platform::PosixPlatform system;
         for (int second = 0; second < 2; ++second) {
             if (second > 0) {
                 SleepPastTheNextSecond();

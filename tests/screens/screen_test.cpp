@@ -76,31 +76,30 @@ Screens Play(int scale) {
     platform::FakePlatform fake(program);
     fake.record = false;
     fake.SetScreenSize(kWidth * scale, kHeight * scale);
-    platform::ScopedPlatform installed(fake);
-    game::Game saver{game::Randomizer::Seeded(7)};
-    host::g_Forms = host::Forms{&saver, nullptr, nullptr};
-    host::g_HasSound = false;
+    testing_support::GameRun harness{fake, game::Randomizer::Seeded(7)};
+    game::Game& game_run = harness.game;
+    fake.wave_devices = 0;
 
     Screens screens;
     int64_t last = -1;
     fake.on_events = [&] {
-        if (saver.frames() == last || fake.ProcessEnding()) {
+        if (game_run.frames() == last || fake.ProcessEnding()) {
             return;
         }
-        last = saver.frames();
+        last = game_run.frames();
         if (screens.first.isNull()) {
             screens.first = Screen(*fake.game_window());
         }
-        if (screens.full_tray.isNull() && saver.state() == game::GameState::kShowResult) {
+        if (screens.full_tray.isNull() && game_run.state() == game::GameState::kShowResult) {
             screens.full_tray = Screen(*fake.game_window());
             fake.EndProcess();
         }
-        if (fake.GetTickCount() > 120000) {
+        if (fake.Milliseconds() > 120000) {
             fake.EndProcess();
         }
     };
-    saver.Load();
-    EXPECT_EQ(saver.scale(), scale);
+    game_run.Load();
+    EXPECT_EQ(game_run.scale(), scale);
     return screens;
 }
 

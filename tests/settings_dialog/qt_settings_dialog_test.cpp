@@ -32,7 +32,7 @@ class SettingsDialogTest : public testing_support::SettingsFileTest {
     SettingsDialogTest() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     settings_dialog::SettingsDialog& Open() {
-        dialog = std::make_unique<settings_dialog::SettingsDialog>();
+        dialog = std::make_unique<settings_dialog::SettingsDialog>(fake);
         dialog->Load();
         dialog->Show();
         return *dialog;
@@ -228,7 +228,7 @@ TEST_F(SettingsDialogTest, ASaveThatFailsIsToldAndTheDialogStaysOpen) {
     fake.ClearCalls();
     d.CmdClose->click();
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].rfind("MessageBox(The settings could not be saved: " + IniPath(), 0),
+    EXPECT_EQ(Messages()[0].rfind("ShowMessage(The settings could not be saved: " + IniPath(), 0),
               0u)
         << Messages()[0];
     EXPECT_TRUE(d.isVisible());
@@ -305,8 +305,8 @@ TEST_F(SettingsDialogTest, TheLinksOpenTheMakersPages) {
     d.CmdFriend->click();
     EXPECT_EQ(fake.calls(),
               (std::vector<std::string>{
-                  "ShellExecute(http://www.vexosoftware.example)",
-                  "ShellExecute(http://www.vexosoftware.example/vuvodadazu.php?s=23)"}));
+                  "OpenAddress(http://www.vexosoftware.example)",
+                  "OpenAddress(http://www.vexosoftware.example/vuvodadazu.php?s=23)"}));
 }
 
 }  // namespace

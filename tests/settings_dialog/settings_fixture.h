@@ -39,10 +39,8 @@ class SettingsFileTest : public ::testing::Test {
         WriteIni(text);
     }
 
-    std::vector<std::string> Writes() const {
-        return fake.CallsStartingWith("WritePrivateProfileString(");
-    }
-    std::vector<std::string> Messages() const { return fake.CallsStartingWith("MessageBox("); }
+    std::vector<std::string> Writes() const { return fake.CallsStartingWith("WriteSetting("); }
+    std::vector<std::string> Messages() const { return fake.CallsStartingWith("ShowMessage("); }
 
     // The writes of a successful Close, in their order.
     static std::vector<std::string> CloseWrites(const std::vector<int>& balls,
@@ -51,26 +49,24 @@ class SettingsFileTest : public ::testing::Test {
                                                 const std::string& max, const std::string& money) {
         std::vector<std::string> writes;
         for (size_t i = 0; i < balls.size(); ++i) {
-            writes.push_back("WritePrivateProfileString(balls, " +
-                             std::string(config::kNumberKeys[i]) + ", " + std::to_string(balls[i]) +
-                             ")");
+            writes.push_back("WriteSetting(balls, " + std::string(config::kNumberKeys[i]) + ", " +
+                             std::to_string(balls[i]) + ")");
         }
-        writes.push_back("WritePrivateProfileString(sound, soundPick, " + sound_pick + ")");
-        writes.push_back("WritePrivateProfileString(sound, soundWin, " + sound_win + ")");
-        writes.push_back("WritePrivateProfileString(max, max, " + max + ")");
-        writes.push_back("WritePrivateProfileString(money, money, " + money + ")");
+        writes.push_back("WriteSetting(sound, soundPick, " + sound_pick + ")");
+        writes.push_back("WriteSetting(sound, soundWin, " + sound_win + ")");
+        writes.push_back("WriteSetting(max, max, " + max + ")");
+        writes.push_back("WriteSetting(money, money, " + money + ")");
         return writes;
     }
 
     static constexpr const char* kSixBallsMessage =
-        "MessageBox(Please select only 6 balls, Grindle, MB_OK)";
+        "ShowMessage(Please select only 6 balls, Grindle, plain)";
     static constexpr const char* kPotLimitMessage =
-        "MessageBox(Your total is greater than $100,000. You can't add anymore money to the pot., "
-        "Grindle, MB_OK)";
+        "ShowMessage(Your total is greater than $100,000. You can't add anymore money to the pot., "
+        "Grindle, plain)";
 
     TempFolder folder;
     platform::FakePlatform fake{folder.path()};
-    platform::ScopedPlatform installed{fake};
 };
 
 }  // namespace testing_support

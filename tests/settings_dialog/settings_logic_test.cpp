@@ -23,7 +23,7 @@ using testing_support::ReadWholeFile;
 class SettingsLogicTest : public testing_support::SettingsFileTest {
   protected:
     SettingsLogic& Load() {
-        logic = std::make_unique<SettingsLogic>();
+        logic = std::make_unique<SettingsLogic>(fake);
         logic->OnLoad();
         return *logic;
     }
@@ -104,7 +104,7 @@ TEST_F(SettingsLogicTest, LoadsTheStoredSettings) {
 }
 
 TEST_F(SettingsLogicTest, TheListHoldsTheHighestBallsFrom59DownTo50) {
-    SettingsLogic l;
+    SettingsLogic l{fake};
     std::vector<int> entries;
     for (int position = 0; position < kListEntries; ++position) {
         entries.push_back(l.HighestBallAt(position));
@@ -143,7 +143,7 @@ TEST_F(SettingsLogicTest, ChoosingALowerHighestBallHidesAndUnticksTheBallsAboveA
     }
     const std::vector<std::string> writes = WritesOfAClose();
     ASSERT_EQ(writes.size(), 10u);
-    EXPECT_EQ(writes[8], "WritePrivateProfileString(max, max, 52)");
+    EXPECT_EQ(writes[8], "WriteSetting(max, max, 52)");
 }
 
 TEST_F(SettingsLogicTest, AHighestBallOutsideTheListFallsBackTo59AndANewPot) {
@@ -178,7 +178,7 @@ TEST_F(SettingsLogicTest, ExtremeStoredNumbersTickNothingAndFallBack) {
 }
 
 TEST_F(SettingsLogicTest, CheckBallTicksTheBallItNamesAndRefusesTextsThatAreNoNumbers) {
-    SettingsLogic l;
+    SettingsLogic l{fake};
     l.CheckBall("12.9");  // the whole-number part
     l.CheckBall(" 59 ");
     l.CheckBall("60");
@@ -271,23 +271,23 @@ TEST_F(SettingsLogicTest, CloseWithSixBallsWritesEverythingInOrder) {
     fake.ClearCalls();
     EXPECT_TRUE(l.Close());
     EXPECT_EQ(Writes(), (std::vector<std::string>{
-                            "WritePrivateProfileString(balls, one, 3)",
-                            "WritePrivateProfileString(balls, two, 9)",
-                            "WritePrivateProfileString(balls, three, 17)",
-                            "WritePrivateProfileString(balls, four, 30)",
-                            "WritePrivateProfileString(balls, five, 44)",
-                            "WritePrivateProfileString(balls, six, 58)",
-                            "WritePrivateProfileString(sound, soundPick, 0)",
-                            "WritePrivateProfileString(sound, soundWin, 1)",
-                            "WritePrivateProfileString(max, max, 58)",
-                            "WritePrivateProfileString(money, money, 10000)",
+                            "WriteSetting(balls, one, 3)",
+                            "WriteSetting(balls, two, 9)",
+                            "WriteSetting(balls, three, 17)",
+                            "WriteSetting(balls, four, 30)",
+                            "WriteSetting(balls, five, 44)",
+                            "WriteSetting(balls, six, 58)",
+                            "WriteSetting(sound, soundPick, 0)",
+                            "WriteSetting(sound, soundWin, 1)",
+                            "WriteSetting(max, max, 58)",
+                            "WriteSetting(money, money, 10000)",
                         }));
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(fake.ProcessEnding()) << "the view unloads the dialog, which ends the program";
     std::string value;
-    config::ReadSetting("balls", "six", value, IniPath());
+    config::SettingsFile(fake).ReadSetting("balls", "six", value, IniPath());
     EXPECT_EQ(value, "58");
-    config::ReadSetting("lucky", "games", value, IniPath());
+    config::SettingsFile(fake).ReadSetting("lucky", "games", value, IniPath());
     EXPECT_EQ(value, "1234") << "other values stay";
     l.OnUnload();
     EXPECT_TRUE(fake.ProcessEnding());
@@ -316,8 +316,8 @@ TEST_F(SettingsLogicTest, ASaveThatFailsIsToldWithItsReasonAndKeepsTheChoice) {
         EXPECT_FALSE(l.Close()) << c.what;
         const std::string reason = path + ": " + std::strerror(c.error);
         EXPECT_EQ(Messages(),
-                  std::vector<std::string>{"MessageBox(The settings could not be saved: " + reason +
-                                           ", Grindle, MB_ICONEXCLAMATION)"})
+                  std::vector<std::string>{"ShowMessage(The settings could not be saved: " +
+                                           reason + ", Grindle, warning)"})
             << c.what;
         EXPECT_EQ(Writes().size(), 1u) << c.what << ": the first failure ends the saving";
         EXPECT_FALSE(fake.ProcessEnding()) << c.what;
@@ -337,8 +337,8 @@ TEST_F(SettingsLogicTest, TheLinksOpenTheMakersPages) {
     l.RecommendToFriend();
     EXPECT_EQ(fake.calls(),
               (std::vector<std::string>{
-                  "ShellExecute(http://www.vexosoftware.example)",
-                  "ShellExecute(http://www.vexosoftware.example/vuvodadazu.php?s=23)"}));
+                  "OpenAddress(http://www.vexosoftware.example)",
+                  "OpenAddress(http://www.vexosoftware.example/vuvodadazu.php?s=23)"}));
 }
 
 }  // namespace

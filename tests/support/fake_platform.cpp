@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "graphics/bmp_file.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/find_file.h"
 #include "settings/profile_file.h"
 
 namespace platform {
@@ -45,60 +44,23 @@ std::vector<std::string> FakePlatform::CallsNotStartingWith(std::string_view pre
     return found;
 }
 
-std::string FakePlatform::Flags(uint32_t value,
-                                std::initializer_list<std::pair<uint32_t, const char*>> names,
-                                const char* zero) const {
-    if (value == 0) {
-        return zero;
-    }
-    std::string text;
-    uint32_t rest = value;
-    for (const auto& [flag, name] : names) {
-        if ((rest & flag) == flag) {
-            text += (text.empty() ? "" : "|") + std::string(name);
-            rest &= ~flag;
-        }
-    }
-    if (rest != 0) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%X", rest);
-        text += (text.empty() ? "" : "|") + std::string(hex);
-    }
-    return text;
-}
-
-std::string FakePlatform::Constant(
-    int64_t value, std::initializer_list<std::pair<int64_t, const char*>> names) const {
-    for (const auto& [constant, name] : names) {
-        if (value == constant) {
-            return name;
-        }
-    }
-    return std::to_string(value);
-}
-
 FakePlatform::FakePlatform(std::string program_folder)
     : program_folder_(std::move(program_folder)) {}
 
-std::string FakePlatform::GetPrivateProfileString(std::string_view section, std::string_view key,
-                                                  std::string_view fallback, size_t size,
-                                                  const std::string& path) {
+std::string FakePlatform::ReadSetting(std::string_view section, std::string_view key,
+                                      std::string_view fallback, size_t size,
+                                      const std::string& path) {
     if (record_reads) {
-        Record("GetPrivateProfileString(" + Join({std::string(section), std::string(key)}) + ")");
+        Record("ReadSetting(" + Join({std::string(section), std::string(key)}) + ")");
     }
     return config::profile::Read(section, key, fallback, size, path);
 }
 
-bool FakePlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                             std::string_view value, const std::string& path) {
-    Record("WritePrivateProfileString(" +
-           Join({std::string(section), std::string(key), std::string(value)}) + ")");
+bool FakePlatform::WriteSetting(std::string_view section, std::string_view key,
+                                std::string_view value, const std::string& path) {
+    Record("WriteSetting(" + Join({std::string(section), std::string(key), std::string(value)}) +
+           ")");
     return !settings_writes_fail && config::profile::Write(section, key, value, path);
-}
-
-std::optional<Image> FakePlatform::LoadPicture(const std::string& path) {
-    Record("LoadPicture(" + path + ")");
-    return gfx::bmp::Load(path);
 }
 
 void FakePlatform::ProcessPendingEvents() {
@@ -135,98 +97,47 @@ void FakePlatform::WaitForEvents(int32_t milliseconds) {
     }
 }
 
-int32_t FakePlatform::ShowCursor(bool show) {
+int32_t FakePlatform::ShowPointer(bool show) {
     cursor_counter += show ? 1 : -1;
-    Record(std::string("ShowCursor(") + (show ? "True" : "False") + ")");
+    Record(std::string("ShowPointer(") + (show ? "True" : "False") + ")");
     return cursor_counter;
 }
 
-int FakePlatform::MessageBox(const std::string& text, const std::string& title, uint32_t style) {
-    Record(
-        "MessageBox(" +
-        Join({text, title, Flags(style, {{MB_ICONEXCLAMATION, "MB_ICONEXCLAMATION"}}, "MB_OK")}) +
-        ")");
-    return on_message_box ? on_message_box(text) : IDOK;
-}
-
-std::optional<int64_t> FakePlatform::RegOpenKeyEx(int32_t root, const std::string& sub_key) {
-    Record("RegOpenKeyEx(" + Join({std::to_string(root), sub_key}) + ")");
-    const std::string prefix = std::to_string(root) + "|" + sub_key + "|";
-    for (const auto& [name, value] : registry) {
-        if (name.rfind(prefix, 0) == 0) {
-            open_keys_[next_key_] = prefix;
-            return next_key_++;
-        }
+void FakePlatform::ShowMessage(const std::string& text, const std::string& title, bool warning) {
+    Record("ShowMessage(" + Join({text, title, warning ? "warning" : "plain"}) + ")");
+    if (on_message) {
+        on_message(text);
     }
-    return std::nullopt;
 }
 
-std::optional<RegistryValue> FakePlatform::RegQueryValueEx(int64_t key, const std::string& name,
-                                                           uint32_t buffer_size) {
-    Record("RegQueryValueEx(" + Join({name, std::to_string(buffer_size)}) + ")");
-    auto open = open_keys_.find(key);
-    if (open == open_keys_.end()) {
-        return std::nullopt;
-    }
-    auto found = registry.find(open->second + name);
-    if (found == registry.end() || found->second.size > buffer_size) {
-        return std::nullopt;
-    }
-    return found->second;
+void FakePlatform::EnterRunState(int64_t window) {
+    Record("EnterRunState(" + std::to_string(window) + ")");
 }
 
-void FakePlatform::RegCloseKey(int64_t key) {
-    Record("RegCloseKey()");
-    open_keys_.erase(key);
+bool FakePlatform::EndOfRunAllowed(int64_t window) {
+    Record("EndOfRunAllowed(" + std::to_string(window) + ")");
+    return end_of_run_allowed;
 }
 
-void FakePlatform::PwdChangePassword(const std::string& provider, int32_t window) {
-    Record("PwdChangePassword(" + Join({provider, std::to_string(window)}) + ")");
+void FakePlatform::LeaveRunState(int64_t window) {
+    Record("LeaveRunState(" + std::to_string(window) + ")");
 }
 
-int32_t FakePlatform::VerifyScreenSavePwd(int64_t window) {
-    Record("VerifyScreenSavePwd(" + std::to_string(window) + ")");
-    return password_answer;
+void FakePlatform::ChangePassword(int64_t window) {
+    Record("ChangePassword(" + std::to_string(window) + ")");
 }
 
-int64_t FakePlatform::FindWindow(const std::string& class_name, const std::string& title) {
-    Record("FindWindow(" + Join({class_name, title}) + ")");
-    return 0;
+void FakePlatform::PlaySound(const std::string& file, bool interrupt) {
+    Record("PlaySound(" + Join({file, interrupt ? "interrupt" : "no interrupt"}) + ")");
 }
 
-void FakePlatform::SetWindowPos(int64_t window, int64_t insert_after, int32_t x, int32_t y,
-                                int32_t cx, int32_t cy, uint32_t flags) {
-    const std::string order = Constant(
-        insert_after, {{HWND_TOPMOST, "HWND_TOPMOST"}, {HWND_NOTOPMOST, "HWND_NOTOPMOST"}});
-    const std::string what = Flags(flags, {{SWP_NOSIZE, "SWP_NOSIZE"},
-                                           {SWP_NOMOVE, "SWP_NOMOVE"},
-                                           {SWP_SHOWWINDOW, "SWP_SHOWWINDOW"},
-                                           {SWP_HIDEWINDOW, "SWP_HIDEWINDOW"}});
-    Record("SetWindowPos(" +
-           Join({std::to_string(window), order, std::to_string(x), std::to_string(y),
-                 std::to_string(cx), std::to_string(cy), what}) +
-           ")");
+void FakePlatform::StopSound() {
+    Record("StopSound()");
 }
 
-void FakePlatform::SystemParametersInfo(uint32_t action, uint32_t parameter) {
-    Record("SystemParametersInfo(" +
-           Join({Constant(action, {{SPI_SETSCREENSAVERRUNNING, "SPI_SETSCREENSAVERRUNNING"}}),
-                 std::to_string(parameter)}) +
-           ")");
-}
-
-void FakePlatform::PlaySound(const std::string& file, uint32_t flags) {
-    Record("PlaySound(" +
-           Join({file, Flags(flags, {{SND_ASYNC, "SND_ASYNC"},
-                                     {SND_NODEFAULT, "SND_NODEFAULT"},
-                                     {SND_NOSTOP, "SND_NOSTOP"},
-                                     {SND_FILENAME, "SND_FILENAME"}})}) +
-           ")");
-}
-
-int32_t FakePlatform::ShellExecute(const std::string& address) {
-    Record("ShellExecute(" + address + ")");
-    return 42;
+bool FakePlatform::OpenAddress(const std::string& address) {
+    Record("OpenAddress(" + address + ")");
+    return true;
 }
 
 bool FakePlatform::StartProgram(const std::string& path) {
@@ -234,13 +145,13 @@ bool FakePlatform::StartProgram(const std::string& path) {
     return start_program_works;
 }
 
-bool FakePlatform::InternetGetConnectedState() {
-    Record("InternetGetConnectedState()");
+bool FakePlatform::Online() {
+    Record("Online()");
     return online;
 }
 
-bool FakePlatform::PreviousInstanceRunning() {
-    Record("PreviousInstanceRunning()");
+bool FakePlatform::AnotherRunHoldsTheMarker() {
+    Record("AnotherRunHoldsTheMarker()");
     return previous_instance;
 }
 

@@ -1,6 +1,6 @@
 // The platform tests run against: a virtual clock that only moves when told (or when the core
-// waits), a program folder of the test's choosing, a registry and a system of the test's
-// choosing, and a record of every call. Settings and pictures are real files.
+// waits), a program folder and a system of the test's choosing, and a record of every call.
+// Settings are real files.
 #pragma once
 
 #include <algorithm>
@@ -85,41 +85,34 @@ class FakePlatform : public Platform {
     explicit FakePlatform(std::string program_folder = ".");
 
     std::string ProgramFolder() override { return program_folder_; }
-    int32_t GetTickCount() override { return tick_; }
+    int32_t Milliseconds() override { return tick_; }
     double SecondsSinceMidnight() override { return clock_; }
-    std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                        std::string_view fallback, size_t size,
-                                        const std::string& path) override;
-    bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                   std::string_view value, const std::string& path) override;
-    std::optional<Image> LoadPicture(const std::string& path) override;
+    std::string ReadSetting(std::string_view section, std::string_view key,
+                            std::string_view fallback, size_t size,
+                            const std::string& path) override;
+    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
+                      const std::string& path) override;
     std::string FindFile(const std::string& folder, const std::string& name) override;
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) override;
-    int32_t ScreenWidthTwips() override { return screen_width_ * 15; }
-    int32_t ScreenHeightTwips() override { return screen_height_ * 15; }
+    int32_t ScreenWidth() override { return screen_width_; }
+    int32_t ScreenHeight() override { return screen_height_; }
 
     void ProcessPendingEvents() override;
     void WaitForEvents(int32_t milliseconds) override;
-    int32_t ShowCursor(bool show) override;
-    int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
-    int32_t GetVersionPlatformId() override { return platform_id; }
-    std::optional<int64_t> RegOpenKeyEx(int32_t root, const std::string& sub_key) override;
-    std::optional<RegistryValue> RegQueryValueEx(int64_t key, const std::string& name,
-                                                 uint32_t buffer_size) override;
-    void RegCloseKey(int64_t key) override;
-    void PwdChangePassword(const std::string& provider, int32_t window) override;
-    int32_t VerifyScreenSavePwd(int64_t window) override;
-    int64_t FindWindow(const std::string& class_name, const std::string& title) override;
-    void SetWindowPos(int64_t window, int64_t insert_after, int32_t x, int32_t y, int32_t cx,
-                      int32_t cy, uint32_t flags) override;
-    void SystemParametersInfo(uint32_t action, uint32_t parameter) override;
-    int32_t WaveOutDeviceCount() override { return wave_devices; }
-    void PlaySound(const std::string& file, uint32_t flags) override;
+    int32_t ShowPointer(bool show) override;
+    void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
+    void EnterRunState(int64_t window) override;
+    bool EndOfRunAllowed(int64_t window) override;
+    void LeaveRunState(int64_t window) override;
+    void ChangePassword(int64_t window) override;
+    int32_t SoundDeviceCount() override { return wave_devices; }
+    void PlaySound(const std::string& file, bool interrupt) override;
+    void StopSound() override;
     void PrepareSound(const std::string& file) override { prepared_sounds.push_back(file); }
-    int32_t ShellExecute(const std::string& address) override;
+    bool OpenAddress(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
-    bool InternetGetConnectedState() override;
-    bool PreviousInstanceRunning() override;
+    bool Online() override;
+    bool AnotherRunHoldsTheMarker() override;
     bool PlaysInForeignWindow() override { return foreign_window; }
     std::string SettingsFileProblem(const std::string&) override { return settings_problem; }
     void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
@@ -148,7 +141,7 @@ class FakePlatform : public Platform {
     // Every call in order, as "Name(arg, arg, ...)"; settings reads are left out unless
     // record_reads is set, so that tests see the calls that change something.
     const std::vector<std::string>& calls() const { return calls_; }
-    // The recorded calls that start with `prefix` ("MessageBox", "PlaySound(/"), in order.
+    // The recorded calls that start with `prefix` ("ShowMessage", "PlaySound(/"), in order.
     std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
     // The recorded calls that do not start with `prefix`, in order.
     std::vector<std::string> CallsNotStartingWith(std::string_view prefix) const;
@@ -158,9 +151,8 @@ class FakePlatform : public Platform {
     bool record_reads = true;
 
     // The system as the test wants it.
-    int32_t platform_id = 2;
     int32_t cursor_counter = 0;
-    int32_t password_answer = 1;  // VerifyScreenSavePwd's result
+    bool end_of_run_allowed = true;  // EndOfRunAllowed's answer (a password refused: false)
     int32_t wave_devices = 1;
     bool online = true;
     bool start_program_works = true;
@@ -168,24 +160,15 @@ class FakePlatform : public Platform {
     bool foreign_window = false;        // plays as a screen locker's hack
     bool settings_writes_fail = false;  // every settings write fails (the file stays as it is)
     std::string settings_problem;       // SettingsFileProblem's answer
-    // Registry values by "root|sub key|name".
-    std::map<std::string, RegistryValue> registry;
     // Runs inside ProcessPendingEvents, once per call (the window events that arrive).
     std::function<void()> on_events;
-    // Answers of message boxes; IDOK when none is set.
-    std::function<int(const std::string& text)> on_message_box;
+    // Runs when a message shows (the user reading it).
+    std::function<void(const std::string& text)> on_message;
     // The sound files read ahead of their first play, in order.
     std::vector<std::string> prepared_sounds;
 
   private:
     void Record(std::string call);
-    // `value` as the names of its flags in `names` joined by "|" (bits without a name in hex,
-    // `zero` for none).
-    std::string Flags(uint32_t value, std::initializer_list<std::pair<uint32_t, const char*>> names,
-                      const char* zero = "0") const;
-    // `value` as its name in `names`, or as a number when it has none there.
-    std::string Constant(int64_t value,
-                         std::initializer_list<std::pair<int64_t, const char*>> names) const;
 
     std::string program_folder_;
     int32_t tick_ = 0;
@@ -193,8 +176,6 @@ class FakePlatform : public Platform {
     int32_t screen_width_ = 1024;
     int32_t screen_height_ = 768;
     std::vector<std::string> calls_;
-    std::map<int64_t, std::string> open_keys_;
-    int64_t next_key_ = 100;
     bool ending_ = false;
     FakeGameWindow* window_ = nullptr;
     WindowEvents* window_events_ = nullptr;

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/screen_saver.h"
 #include "platform/windows/windows_platform.h"
+#include "saver/screen_saver.h"
 #include "settings/profile_file.h"
 #include "tests/support/temp_folder.h"
 

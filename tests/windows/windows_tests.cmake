@@ -34,7 +34,7 @@ endfunction()
 
 # The core's tests; those of the POSIX settings writer and of Linux programs stay on Linux.
 add_subdirectory(lang)
-add_subdirectory(host)
+add_subdirectory(saver)
 add_subdirectory(graphics)
 add_subdirectory(game)
 add_subdirectory(settings_dialog)

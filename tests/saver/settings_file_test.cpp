@@ -15,7 +15,6 @@ using testing_support::WriteWholeFile;
 
 TEST(SettingsFile, PathIsBelowTheProgramFolder) {
     platform::FakePlatform fake;
-    platform::ScopedPlatform installed(fake);
     struct Case {
         const char* folder;
         const char* path;
@@ -24,43 +23,48 @@ TEST(SettingsFile, PathIsBelowTheProgramFolder) {
                    {"/opt/grindle/", "/opt/grindle/vexolottery.ini"},
                    {"/", "/vexolottery.ini"}}) {
         fake.SetProgramFolder(c.folder);
-        EXPECT_EQ(config::SettingsFilePath(), c.path);
+        EXPECT_EQ(config::SettingsFile(fake).SettingsFilePath(), c.path);
     }
 }
 
 TEST(SettingsFile, ReadsEveryKeyAsStoredText) {
     TempFolder folder;
     platform::FakePlatform fake(folder.path());
-    platform::ScopedPlatform installed(fake);
     WriteWholeFile(
-        config::SettingsFilePath(),
+        config::SettingsFile(fake).SettingsFilePath(),
         "[MONEY]\r\nMoney= 5000\r\n[lucky]\r\none=07\r\nnote=" + std::string(300, 'n') + "\r\n");
     std::string value = "stale";
-    config::ReadSetting("money", "money", value, config::SettingsFilePath());
+    config::SettingsFile(fake).ReadSetting("money", "money", value,
+                                           config::SettingsFile(fake).SettingsFilePath());
     EXPECT_EQ(value, "5000");
-    config::ReadSetting("lucky", "one", value, config::SettingsFilePath());
+    config::SettingsFile(fake).ReadSetting("lucky", "one", value,
+                                           config::SettingsFile(fake).SettingsFilePath());
     EXPECT_EQ(value, "07");
-    config::ReadSetting("lucky", "note", value, config::SettingsFilePath());
+    config::SettingsFile(fake).ReadSetting("lucky", "note", value,
+                                           config::SettingsFile(fake).SettingsFilePath());
     EXPECT_EQ(value, std::string(254, 'n'));
-    config::ReadSetting("lucky", "two", value, config::SettingsFilePath());
+    config::SettingsFile(fake).ReadSetting("lucky", "two", value,
+                                           config::SettingsFile(fake).SettingsFilePath());
     EXPECT_EQ(value, "");
-    config::ReadSetting("applic", "appdisplay", value, folder.File("missing.ini"));
+    config::SettingsFile(fake).ReadSetting("applic", "appdisplay", value,
+                                           folder.File("missing.ini"));
     EXPECT_EQ(value, "");
 }
 
 TEST(SettingsFile, WritesGoToTheSettingsFileAndKeepOtherLines) {
     TempFolder folder;
     platform::FakePlatform fake(folder.path());
-    platform::ScopedPlatform installed(fake);
-    WriteWholeFile(config::SettingsFilePath(), "[balls]\none=7\n[money]\nmoney=10000\n");
-    config::WriteSetting("money", "money", " 5000");
-    config::WriteSetting("lucky", "games", "12");
-    EXPECT_EQ(ReadWholeFile(config::SettingsFilePath()),
+    WriteWholeFile(config::SettingsFile(fake).SettingsFilePath(),
+                   "[balls]\none=7\n[money]\nmoney=10000\n");
+    config::SettingsFile(fake).WriteSetting("money", "money", " 5000");
+    config::SettingsFile(fake).WriteSetting("lucky", "games", "12");
+    EXPECT_EQ(ReadWholeFile(config::SettingsFile(fake).SettingsFilePath()),
               "[balls]\none=7\n[money]\nmoney= 5000\n[lucky]\ngames=12\n");
     std::string value;
-    config::ReadSetting("money", "money", value, config::SettingsFilePath());
+    config::SettingsFile(fake).ReadSetting("money", "money", value,
+                                           config::SettingsFile(fake).SettingsFilePath());
     EXPECT_EQ(value, "5000");  // the leading blank goes on reading
-    EXPECT_EQ(fake.calls().back(), "GetPrivateProfileString(money, money)");
+    EXPECT_EQ(fake.calls().back(), "ReadSetting(money, money)");
 }
 
 }  // namespace

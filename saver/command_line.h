@@ -10,7 +10,7 @@
 
 #include "platform/environment.h"
 
-namespace host {
+namespace saver {
 
 struct Invocation {
     std::string command_line;        // for the host: the arguments joined by blanks
@@ -33,4 +33,4 @@ Invocation UnderstandCommandLine(
 // when the text is not one or names no window (0, or more than 32 bits).
 std::optional<uint64_t> WindowNumber(const std::string& text);
 
-}  // namespace host
+}  // namespace saver

@@ -1,52 +1,47 @@
 // The end of a run: the order of its steps, the password check and the run counter.
 #include <gtest/gtest.h>
 
-#include "host/screen_saver.h"
+#include "saver/screen_saver.h"
 #include "settings/settings_file.h"
-#include "tests/host/host_test_support.h"
+#include "tests/saver/saver_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-using host_test::RecordingForm;
+using saver_test::RecordingForm;
 using testing_support::WriteWholeFile;
 
 class EndOfRunTest : public ::testing::Test {
   protected:
-    EndOfRunTest() {
-        fake.record_reads = false;
-        host::g_Forms = host::Forms{&saver, nullptr, nullptr};
-        host::g_PlatformId = 2;
-        host::g_UsePassword = 0;
-        host::g_SoundOn = true;
-    }
+    EndOfRunTest() { fake.record_reads = false; }
 
     void Applic(const std::string& current, const std::string& alert, const std::string& display) {
-        WriteWholeFile(config::SettingsFilePath(), "[applic]\nappcurrent=" + current +
-                                                       "\nappalert=" + alert +
-                                                       "\nappdisplay=" + display + "\n");
+        WriteWholeFile(config::SettingsFile(fake).SettingsFilePath(),
+                       "[applic]\nappcurrent=" + current + "\nappalert=" + alert +
+                           "\nappdisplay=" + display + "\n");
     }
     // Ends a run once more, with a fresh record.
     void EndAgain() {
         fake.ClearCalls();
         fake.ResetEnding();
-        host::EndSaver();
+        screen_saver.EndRun();
     }
     std::string Setting(const char* key) {
         std::string value;
-        config::ReadSetting("applic", key, value, config::SettingsFilePath());
+        config::SettingsFile(fake).ReadSetting("applic", key, value,
+                                               config::SettingsFile(fake).SettingsFilePath());
         return value;
     }
 
     testing_support::TempFolder folder;
     platform::FakePlatform fake{folder.path()};
-    platform::ScopedPlatform installed{fake};
-    RecordingForm saver{fake, "Game", 77};
+    RecordingForm game{fake, "Game", 77};
+    saver::ScreenSaver screen_saver{fake, saver::Forms{&game, nullptr, nullptr}};
 };
 
 std::vector<std::string> Cursor(const char* which, int times) {
     return std::vector<std::string>(static_cast<size_t>(times),
-                                    std::string("ShowCursor(") + which + ")");
+                                    std::string("ShowPointer(") + which + ")");
 }
 
 std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -54,46 +49,21 @@ std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-TEST_F(EndOfRunTest, OutsidePasswordModeTheDesktopIsGivenBackAndTheProcessEnds) {
+TEST_F(EndOfRunTest, TheDesktopIsGivenBackAndTheProcessEnds) {
     fake.cursor_counter = -6;
-    host::EndSaver();
-    EXPECT_EQ(fake.calls(),
-              Then(Cursor("True", 12), {"Game.Unload", "FindWindow(Shell_traywnd, )",
-                                        "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_SHOWWINDOW)",
-                                        "PlaySound(, 0)", "EndProcess()"}));
+    screen_saver.EndRun();
+    EXPECT_EQ(fake.calls(), Then(Cursor("True", 12), {"EndOfRunAllowed(77)", "Game.Unload",
+                                                      "LeaveRunState(77)", "EndProcess()"}));
 }
 
-TEST_F(EndOfRunTest, AnAcceptedPasswordGivesTheKeysAndWindowOrderBack) {
-    host::g_PlatformId = 1;  // the 9x family
-    host::g_UsePassword = 1;
+TEST_F(EndOfRunTest, ARefusedEndLetsTheRunGoOn) {
     fake.cursor_counter = -6;
-    fake.password_answer = 0x10001;  // the low 16 bits count
-    host::EndSaver();
-    EXPECT_EQ(
-        fake.calls(),
-        Then(Cursor("True", 12),
-             {"VerifyScreenSavePwd(77)", "SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 0)",
-              "SetWindowPos(77, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)", "Game.Unload",
-              "FindWindow(Shell_traywnd, )", "SetWindowPos(0, 0, 0, 0, 0, 0, SWP_SHOWWINDOW)",
-              "PlaySound(, 0)", "EndProcess()"}));
-}
-
-TEST_F(EndOfRunTest, ARefusedPasswordLetsTheRunGoOn) {
-    host::g_PlatformId = 1;
-    host::g_UsePassword = 1;
-    fake.cursor_counter = -6;
-    fake.password_answer = 0x10000;  // low 16 bits 0: refused
-    host::EndSaver();
-    EXPECT_EQ(fake.calls(), Then(Then(Cursor("True", 12), {"VerifyScreenSavePwd(77)"}),
+    fake.end_of_run_allowed = false;  // a password refused
+    screen_saver.EndRun();
+    EXPECT_EQ(fake.calls(), Then(Then(Cursor("True", 12), {"EndOfRunAllowed(77)"}),
                                  Then(Cursor("False", 12), {"Game.Show"})));
     EXPECT_FALSE(fake.ProcessEnding());
     EXPECT_EQ(fake.cursor_counter, -6);
-}
-
-TEST_F(EndOfRunTest, WithoutSoundNothingIsStopped) {
-    host::g_SoundOn = false;
-    host::EndSaver();
-    EXPECT_EQ(fake.CallsStartingWith("PlaySound("), std::vector<std::string>{});
 }
 
 TEST_F(EndOfRunTest, TheRunCounterDecidesWhenTheMailerStarts) {
@@ -162,31 +132,30 @@ TEST_F(EndOfRunTest, AHackOrAProcessThatCannotWriteNeverStartsTheMailer) {
 
 TEST_F(EndOfRunTest, TheOnLineTestIsAskedOnlyWhenTheRecommendationIsDue) {
     Applic("1", "5", "1");
-    host::EndSaver();
-    EXPECT_EQ(fake.CallsStartingWith("InternetGetConnectedState("), std::vector<std::string>{});
+    screen_saver.EndRun();
+    EXPECT_EQ(fake.CallsStartingWith("Online("), std::vector<std::string>{});
 }
 
 TEST_F(EndOfRunTest, WithNoSettingsFileNothingIsWritten) {
-    host::EndSaver();
-    EXPECT_EQ(fake.CallsStartingWith("WritePrivateProfileString("), std::vector<std::string>{});
+    screen_saver.EndRun();
+    EXPECT_EQ(fake.CallsStartingWith("WriteSetting("), std::vector<std::string>{});
 }
 
 TEST_F(EndOfRunTest, TheErrorMessageComesBeforeTheEnd) {
     fake.cursor_counter = -6;
-    host::ShowErrorAndEnd("One or more files are missing");
-    ASSERT_GE(fake.calls().size(), 15u);
-    EXPECT_EQ(fake.calls()[12],
-              "MessageBox(One or more files are missing, Grindle, MB_ICONEXCLAMATION)");
-    EXPECT_EQ(fake.calls()[13], "ShowCursor(True)");  // EndSaver shows it once more
-    EXPECT_EQ(fake.calls()[14], "Game.Unload");
+    screen_saver.EndRunWithError("One or more files are missing");
+    ASSERT_GE(fake.calls().size(), 16u);
+    EXPECT_EQ(fake.calls()[12], "ShowMessage(One or more files are missing, Grindle, warning)");
+    EXPECT_EQ(fake.calls()[13], "ShowPointer(True)");  // EndRun shows it once more
+    EXPECT_EQ(fake.calls()[15], "Game.Unload");
     EXPECT_EQ(fake.calls().back(), "EndProcess()");
 }
 
 TEST_F(EndOfRunTest, TheMailerLiesInTheProgramFolder) {
     fake.SetProgramFolder("/");
-    EXPECT_EQ(host::MailerPath(), "/GrindleEmail");
+    EXPECT_EQ(screen_saver.MailerPath(), "/GrindleEmail");
     fake.SetProgramFolder("/opt/grindle");
-    EXPECT_EQ(host::MailerPath(), "/opt/grindle/GrindleEmail");
+    EXPECT_EQ(screen_saver.MailerPath(), "/opt/grindle/GrindleEmail");
 }
 
 }  // namespace

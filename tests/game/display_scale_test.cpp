@@ -1,6 +1,6 @@
 // The display scale: chosen from the screen's size, or named by the settings file's
 // [display] scale, with every value that names no scale taken as automatic.
-#include "host/display_scale.h"
+#include "game/display_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(DisplayScale, AutomaticIsTheLargestThatTheScreenHolds) {
                    {7680, 3240, 3},
                    {11520, 2160, 2},  // the lower axis decides
                    {2147483647, 2147483647, 3}}) {
-        EXPECT_EQ(host::DisplayScale(c.width, c.height, "auto"), c.scale)
+        EXPECT_EQ(game::DisplayScale(c.width, c.height, "auto"), c.scale)
             << c.width << " x " << c.height;
     }
 }
@@ -48,8 +48,8 @@ TEST(DisplayScale, TheSettingNamesAScaleOrFallsBackToAutomatic) {
                    {"2.5", 1, 2},
                    {"two", 1, 2},
                    {"2x", 1, 2}}) {
-        EXPECT_EQ(host::DisplayScale(1920, 1080, c.setting), c.on_1080p) << c.setting;
-        EXPECT_EQ(host::DisplayScale(3840, 2160, c.setting), c.on_4k) << c.setting;
+        EXPECT_EQ(game::DisplayScale(1920, 1080, c.setting), c.on_1080p) << c.setting;
+        EXPECT_EQ(game::DisplayScale(3840, 2160, c.setting), c.on_4k) << c.setting;
     }
 }
 
@@ -72,7 +72,7 @@ TEST(DisplayScale, AForcedScaleFallsToTheLargestAtWhichTheMachineFitsWhole) {
                    {3840, 2160, "auto", 2},
                    {640, 480, "1", 1},  // smaller than the machine: 1 is the least there is
                    {640, 480, "3", 1}}) {
-        EXPECT_EQ(host::FittedDisplayScale(c.width, c.height, c.setting, 660, 620), c.scale)
+        EXPECT_EQ(game::FittedDisplayScale(c.width, c.height, c.setting, 660, 620), c.scale)
             << c.width << " x " << c.height << " [" << c.setting << "]";
     }
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace host {
+namespace game {
 
 // The logical screen the scene is laid out for; a screen at least s times it on both axes
 // can show the scene s times larger.
@@ -27,4 +27,4 @@ int32_t DisplayScale(int32_t width, int32_t height, std::string_view setting);
 int32_t FittedDisplayScale(int32_t width, int32_t height, std::string_view setting,
                            int32_t min_width, int32_t min_height);
 
-}  // namespace host
+}  // namespace game

@@ -1,7 +1,7 @@
 // The display scale's rule.
-#include "host/display_scale.h"
+#include "game/display_scale.h"
 
-namespace host {
+namespace game {
 
 int32_t DisplayScale(int32_t width, int32_t height, std::string_view setting) {
     if (setting == "1" || setting == "2" || setting == "3") {
@@ -24,4 +24,4 @@ int32_t FittedDisplayScale(int32_t width, int32_t height, std::string_view setti
     return scale;
 }
 
-}  // namespace host
+}  // namespace game

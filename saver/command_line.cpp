@@ -1,13 +1,13 @@
 // The command line as the host and the hack mode see it: the arguments, the hack's options
 // and the name the program was started by.
-#include "host/command_line.h"
+#include "saver/command_line.h"
 
 #include <cctype>
 #include <limits>
 
 #include "lang/conversions.h"
 
-namespace host {
+namespace saver {
 
 namespace {
 
@@ -120,4 +120,4 @@ Invocation UnderstandCommandLine(const std::vector<std::string>& argv,
     return invocation;
 }
 
-}  // namespace host
+}  // namespace saver

@@ -4,12 +4,12 @@
 
 #include <map>
 
-#include "host/command_line.h"
+#include "saver/command_line.h"
 
 namespace {
 
-using host::Invocation;
-using host::UnderstandCommandLine;
+using saver::Invocation;
+using saver::UnderstandCommandLine;
 
 struct Case {
     const char* what;

@@ -1,14 +1,14 @@
-// Forms that note their events in the fake platform's record, for the host's tests.
+// Forms that note their events in the fake platform's record, for the saver's tests.
 #pragma once
 
 #include <string>
 
-#include "host/forms.h"
+#include "saver/forms.h"
 #include "tests/support/fake_platform.h"
 
-namespace host_test {
+namespace saver_test {
 
-class RecordingForm : public host::Form {
+class RecordingForm : public saver::Form {
   public:
     RecordingForm(platform::FakePlatform& fake, std::string name, int64_t window = 0)
         : fake_(fake), name_(std::move(name)), window_(window) {}
@@ -23,7 +23,7 @@ class RecordingForm : public host::Form {
     int64_t window_;
 };
 
-class StillPreview : public host::PreviewForm {
+class StillPreview : public saver::PreviewForm {
   public:
     StillPreview() {
         picture_.width = 151;
@@ -36,4 +36,4 @@ class StillPreview : public host::PreviewForm {
     platform::Image picture_;
 };
 
-}  // namespace host_test
+}  // namespace saver_test
