@@ -2,7 +2,7 @@
 // order, a failed check that keeps the form open, and a submission that opens the address with
 // every typed value intact and closes the form. The rules themselves are tested on the logic
 // (email_logic_test.cpp).
-#include "mailer/qt_email_form.h"
+#include "mailer/qt/email_form.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/twips_layout.h"
 #include "tests/support/form_layout.h"
+#include "views/twips_layout.h"
 
 namespace {
 
@@ -213,7 +213,7 @@ TEST(EmailForm, EveryControlStandsAtItsPlace) {
 
 TEST(EmailForm, EveryCaptionShowsItsWholeText) {
     Form f;
-    testing_support::ExpectLabelsShowTheirWholeText(*f.form, platform::kFormFontFamily, 2);
+    testing_support::ExpectLabelsShowTheirWholeText(*f.form, views::kFormFontFamily, 2);
     testing_support::ExpectButtonAndFrameCaptionsFit(*f.form, 2);
 }
 

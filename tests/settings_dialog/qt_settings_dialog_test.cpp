@@ -2,7 +2,7 @@
 // settings shown, the highest-ball list picked by keys, the pot shown in dollars, Close with too
 // few balls, with six and with a settings file that cannot be written, closing by the window, and
 // the two links. The rules themselves are tested on the logic (settings_logic_test.cpp).
-#include "settings_dialog/qt_settings_dialog.h"
+#include "settings_dialog/qt/settings_dialog.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -19,9 +19,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/twips_layout.h"
 #include "tests/settings_dialog/settings_fixture.h"
 #include "tests/support/form_layout.h"
+#include "views/twips_layout.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ TEST_F(SettingsDialogTest, EveryCaptionShowsItsWholeText) {
     WriteIni("[lucky]\none=59\ntwo=58\nthree=57\nfour=56\nfive=55\nsix=54\ngames=2147483647\n");
     auto& d = Open();
     EXPECT_EQ(d.LuckyLabel->text(), "59 - 58 - 57 - 56 - 55 - 54");
-    testing_support::ExpectLabelsShowTheirWholeText(d, platform::kFormFontFamily, 2);
+    testing_support::ExpectLabelsShowTheirWholeText(d, views::kFormFontFamily, 2);
     testing_support::ExpectButtonAndFrameCaptionsFit(d, 2);
 }
 

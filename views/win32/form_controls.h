@@ -1,14 +1,13 @@
 // The Windows views' common ground: controls placed in twips (15 to a pixel), the small face
-// the twips were measured for, and the generated pictures drawn into a window. Include it after
-// every header of ours (it brings Windows' headers).
+// the twips were measured for, the form window and its procedure, and UTF-8 texts. Include it
+// after every header of ours (it brings Windows' headers).
 #pragma once
 
 #include <string>
 
-#include "platform/image.h"
 #include "platform/windows/win32.h"
 
-namespace platform::forms {
+namespace views::win32 {
 
 constexpr int Px(int twips) {
     return twips / 15;
@@ -43,16 +42,9 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
 }
 
-// A 32-bit top-down DIB of `width` x `height`: its rows are our pixels, 0x00RRGGBB.
-BITMAPINFO TopDownInfo(int32_t width, int32_t height);
-
-// Draws the part (x, y, width, height) of `picture` with its top-left at (left, top) of `dc`.
-void DrawPicture(HDC dc, const Image& picture, int x, int y, int width, int height, int left,
-                 int top);
-
 // The text of a control as UTF-8.
 std::string TextOf(HWND control);
 // Sets a control's text from UTF-8.
 void SetText(HWND control, const std::string& text);
 
-}  // namespace platform::forms
+}  // namespace views::win32

@@ -1,6 +1,6 @@
 // The recommendation form's native window: its controls at their twips places, the typed values
 // forwarded to the logic, and the form closed once the logic has submitted.
-#include "mailer/win32_email_view.h"
+#include "mailer/win32/email_view.h"
 
 #include <algorithm>
 #include <string>
@@ -8,11 +8,12 @@
 #include "platform/platform.h"
 #include "platform/windows/windows_platform.h"
 // Windows' headers last: their macros clash with our names.
-#include "platform/windows/form_controls.h"
+#include "platform/windows/dib_picture.h"
+#include "views/win32/form_controls.h"
 
 namespace mailer {
 
-using platform::forms::MakeControl;
+using views::win32::MakeControl;
 
 namespace {
 
@@ -66,9 +67,8 @@ Win32EmailView::Win32EmailView()
               return platform::Current().ShellExecute(address) > 32;
           }),
       picture_(platform::PictureResource("MAILER").value_or(platform::Image{})) {
-    HWND form =
-        platform::forms::MakeForm("GrindleEmail", platform::forms::ViewProcedure<Win32EmailView>,
-                                  kFormTitle, 6000, 7095, this);
+    HWND form = views::win32::MakeForm("GrindleEmail", views::win32::ViewProcedure<Win32EmailView>,
+                                       kFormTitle, 6000, 7095, this);
     window_ = form;
     MakeControl(form, "STATIC",
                 "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
@@ -132,13 +132,13 @@ Win32EmailView::~Win32EmailView() {
 
 void Win32EmailView::OnLoad() {
     logic_.OnLoad();
-    platform::forms::SetText(Hwnd(TextSubject), kFormTitle);
+    views::win32::SetText(Hwnd(TextSubject), kFormTitle);
     // An edit control's lines end with CR LF.
     std::string invitation;
     for (char c : InvitationText()) {
         invitation += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
-    platform::forms::SetText(Hwnd(TextMessage), invitation);
+    views::win32::SetText(Hwnd(TextMessage), invitation);
 }
 
 void Win32EmailView::Show() {
@@ -149,8 +149,8 @@ void Win32EmailView::Show() {
 
 void Win32EmailView::Submit() {
     if (logic_.Submit()) {
-        platform::forms::SetText(Hwnd(TextYourEmail), logic_.YourEmail());
-        platform::forms::SetText(Hwnd(TextFirstName), logic_.FirstName());
+        views::win32::SetText(Hwnd(TextYourEmail), logic_.YourEmail());
+        views::win32::SetText(Hwnd(TextFirstName), logic_.FirstName());
         ::DestroyWindow(Hwnd(window_));  // the program ends
     }
 }
@@ -159,11 +159,11 @@ void Win32EmailView::Command(int id, int notification) {
     if (notification == EN_CHANGE) {
         HWND control = ::GetDlgItem(Hwnd(window_), id);
         if (id >= kTextFriend && id < kTextFriend + kFriendRows) {
-            logic_.SetFriend(id - kTextFriend, platform::forms::TextOf(control));
+            logic_.SetFriend(id - kTextFriend, views::win32::TextOf(control));
         } else if (id == kTextFirstName) {
-            logic_.SetFirstName(platform::forms::TextOf(control));
+            logic_.SetFirstName(views::win32::TextOf(control));
         } else if (id == kTextYourEmail) {
-            logic_.SetYourEmail(platform::forms::TextOf(control));
+            logic_.SetYourEmail(views::win32::TextOf(control));
         }
         return;
     }
@@ -187,13 +187,12 @@ long long Win32EmailView::Message(void* window, unsigned message, unsigned long 
             // The picture centred in its place in the frame.
             PAINTSTRUCT paint;
             HDC dc = ::BeginPaint(form, &paint);
-            const int left = platform::forms::Px(kFrameLeft + 3840);
-            const int top = platform::forms::Px(kFrameTop + 720);
+            const int left = views::win32::Px(kFrameLeft + 3840);
+            const int top = views::win32::Px(kFrameTop + 720);
             const int width = std::min(picture_.width, 1350 / 15);
             const int height = std::min(picture_.height, 1245 / 15);
-            platform::forms::DrawPicture(dc, picture_, 0, 0, width, height,
-                                         left + (1350 / 15 - width) / 2,
-                                         top + (1245 / 15 - height) / 2);
+            platform::DrawPicture(dc, picture_, 0, 0, width, height, left + (1350 / 15 - width) / 2,
+                                  top + (1245 / 15 - height) / 2);
             ::EndPaint(form, &paint);
             return 0;
         }

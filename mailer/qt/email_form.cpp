@@ -1,6 +1,6 @@
 // The recommendation form's view: its controls at their places, the typed values forwarded to
 // the logic, and the form closed once the logic has submitted.
-#include "mailer/qt_email_form.h"
+#include "mailer/qt/email_form.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -13,14 +13,14 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "platform/twips_layout.h"
+#include "views/twips_layout.h"
 
 namespace mailer {
 
-using platform::MakeLabel;
-using platform::Px;
-using platform::SmallFont;
-using platform::Twips;
+using views::MakeLabel;
+using views::Px;
+using views::SmallFont;
+using views::Twips;
 
 EmailForm::EmailForm(MessageFn message, OpenFn open)
     : message_(std::move(message)),

@@ -1,6 +1,6 @@
 // The settings dialog's native window: the controls at their twips places, owner-drawn ball
 // boxes and links, and their events forwarded to the logic with its state mirrored back.
-#include "settings_dialog/win32_settings_view.h"
+#include "settings_dialog/win32/settings_view.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,11 +11,12 @@
 #include "platform/platform.h"
 #include "platform/windows/windows_platform.h"
 // Windows' headers last: their macros clash with our names.
-#include "platform/windows/form_controls.h"
+#include "platform/windows/dib_picture.h"
+#include "views/win32/form_controls.h"
 
 namespace settings_dialog {
 
-using platform::forms::MakeControl;
+using views::win32::MakeControl;
 
 namespace {
 
@@ -84,9 +85,9 @@ int64_t Win32SettingsView::WindowHandle() const {
 }
 
 void Win32SettingsView::Load() {
-    HWND form = platform::forms::MakeForm("GrindleSettings",
-                                          platform::forms::ViewProcedure<Win32SettingsView>,
-                                          "Pobbleton Screen Saver", 7755, 5775, this);
+    HWND form =
+        views::win32::MakeForm("GrindleSettings", views::win32::ViewProcedure<Win32SettingsView>,
+                               "Pobbleton Screen Saver", 7755, 5775, this);
     window_ = form;
     // The ball boxes: 7 to a row, each with its number plain and, while ticked, struck through.
     // Creation order is the tab order: the balls, the list, the pot, the sounds, the links, Close.
@@ -169,8 +170,8 @@ void Win32SettingsView::Unload() {
 void Win32SettingsView::ShowState() {
     ShowBalls();
     ShowPot();
-    platform::forms::SetText(Hwnd(LuckyLabel), logic_.LuckyCaption());
-    platform::forms::SetText(Hwnd(GameLabel), logic_.GamesCaption());
+    views::win32::SetText(Hwnd(LuckyLabel), logic_.LuckyCaption());
+    views::win32::SetText(Hwnd(GameLabel), logic_.GamesCaption());
     ::SendMessageA(Hwnd(CheckSoundPick), BM_SETCHECK, logic_.SoundPick() ? BST_CHECKED : 0, 0);
     ::SendMessageA(Hwnd(CheckSoundWin), BM_SETCHECK, logic_.SoundWin() ? BST_CHECKED : 0, 0);
 }
@@ -185,7 +186,7 @@ void Win32SettingsView::ShowBalls() {
 }
 
 void Win32SettingsView::ShowPot() {
-    platform::forms::SetText(Hwnd(TextMoney), CurrencyText(logic_.PotText()));
+    views::win32::SetText(Hwnd(TextMoney), CurrencyText(logic_.PotText()));
 }
 
 void Win32SettingsView::Command(int id, int notification) {
@@ -256,7 +257,7 @@ void Win32SettingsView::DrawItem(const void* data) {
         const int card_x = corner.x - kCardLeft, card_y = corner.y - kCardTop;
         if (card_x >= 0 && card_y >= 0 && card_x + r.right <= card_.width &&
             card_y + r.bottom <= card_.height) {
-            platform::forms::DrawPicture(dc, card_, card_x, card_y, r.right, r.bottom, 0, 0);
+            platform::DrawPicture(dc, card_, card_x, card_y, r.right, r.bottom, 0, 0);
         }
         const int index = id - kFirstBall;
         picture = logic_.BallTicked(index) ? &boxes_struck_ : &boxes_;
@@ -277,19 +278,19 @@ void Win32SettingsView::DrawItem(const void* data) {
     if (id == kCmdClose) {
         // The mark, then the caption beside it, the two centred together.
         SIZE caption{};
-        HGDIOBJ old_font = ::SelectObject(dc, platform::forms::SmallFont(false));
+        HGDIOBJ old_font = ::SelectObject(dc, views::win32::SmallFont(false));
         ::GetTextExtentPoint32A(dc, "Close", 5, &caption);
         const int left = r.left + (r.right - r.left - width - 4 - caption.cx) / 2 + shift;
-        platform::forms::DrawPicture(dc, *picture, 0, 0, width, height, left,
-                                     r.top + (r.bottom - r.top - height) / 2 + shift);
+        platform::DrawPicture(dc, *picture, 0, 0, width, height, left,
+                              r.top + (r.bottom - r.top - height) / 2 + shift);
         ::SetBkMode(dc, TRANSPARENT);
         ::TextOutA(dc, left + width + 4, r.top + (r.bottom - r.top - caption.cy) / 2 + shift,
                    "Close", 5);
         ::SelectObject(dc, old_font);
     } else {
-        platform::forms::DrawPicture(dc, *picture, x, 0, width, height,
-                                     r.left + (r.right - r.left - width) / 2 + shift,
-                                     r.top + (r.bottom - r.top - height) / 2 + shift);
+        platform::DrawPicture(dc, *picture, x, 0, width, height,
+                              r.left + (r.right - r.left - width) / 2 + shift,
+                              r.top + (r.bottom - r.top - height) / 2 + shift);
     }
     if (item->itemState & ODS_FOCUS) {
         RECT focus = r;
@@ -313,8 +314,8 @@ long long Win32SettingsView::Message(void* window, unsigned message, unsigned lo
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = ::BeginPaint(form, &paint);
-            platform::forms::DrawPicture(dc, card_, 0, 0, std::min(card_.width, 3885 / 15),
-                                         std::min(card_.height, 4710 / 15), kCardLeft, kCardTop);
+            platform::DrawPicture(dc, card_, 0, 0, std::min(card_.width, 3885 / 15),
+                                  std::min(card_.height, 4710 / 15), kCardLeft, kCardTop);
             ::EndPaint(form, &paint);
             return 0;
         }

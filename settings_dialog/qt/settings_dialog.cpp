@@ -1,6 +1,6 @@
 // The settings dialog's controls at their places, and their events forwarded to the logic with
 // its state mirrored back.
-#include "settings_dialog/qt_settings_dialog.h"
+#include "settings_dialog/qt/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,14 +18,14 @@
 
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
-#include "platform/twips_layout.h"
+#include "views/twips_layout.h"
 
 namespace settings_dialog {
 
-using platform::MakeLabel;
-using platform::Px;
-using platform::SmallFont;
-using platform::Twips;
+using views::MakeLabel;
+using views::Px;
+using views::SmallFont;
+using views::Twips;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QRect>
 
-namespace platform {
+namespace views {
 
 constexpr int Px(int twips) {
     return twips / 15;
@@ -45,4 +45,4 @@ inline QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& te
     return label;
 }
 
-}  // namespace platform
+}  // namespace views
