@@ -22,14 +22,14 @@ using views::Px;
 using views::SmallFont;
 using views::Twips;
 
-EmailForm::EmailForm(MessageFn message, OpenFn open)
-    : message_(std::move(message)),
+EmailForm::EmailForm(MessageFn show_message, OpenFn open)
+    : show_message_(std::move(show_message)),
       open_(std::move(open)),
       logic_(
-          [this](const std::string& text) { message_(QString::fromStdString(text)); },
+          [this](const std::string& text) { show_message_(QString::fromStdString(text)); },
           [this](const std::string& address) { return open_(QString::fromStdString(address)); }) {
-    if (!message_) {
-        message_ = [this](const QString& text) {
+    if (!show_message_) {
+        show_message_ = [this](const QString& text) {
             QMessageBox box(QMessageBox::NoIcon, QStringLiteral("GrindleEmail"), text,
                             QMessageBox::Ok, this);
             box.exec();
@@ -45,83 +45,82 @@ EmailForm::EmailForm(MessageFn message, OpenFn open)
     setFont(SmallFont(false));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    MakeLabel(this, "LabelEmail",
+    MakeLabel(this, "thanks",
               "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
               "form below to recommend this screen saver to your friends & family. A lot of work "
               "went into our screen savers and we would like to keep them free. Thanks.",
               Twips(240, 120, 5505, 780));
 
     auto* frame = new QFrame(this);
-    frame->setObjectName("Frame1");
+    frame->setObjectName("entry_frame");
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setGeometry(Twips(240, 960, 5535, 5415));
 
-    MakeLabel(frame, "LabelFriends", "Your Friends E-mail ", Twips(240, 240, 2535, 255), true);
+    MakeLabel(frame, "friends_heading", "Your Friends E-mail ", Twips(240, 240, 2535, 255), true);
     const int friend_tops[kFriendRows] = {630, 1000, 1365, 1725, 2085};
     const int friend_widths[kFriendRows] = {735, 735, 855, 855, 855};
     const int text_tops[kFriendRows] = {600, 960, 1320, 1680, 2040};
     for (int i = 0; i < kFriendRows; ++i) {
-        MakeLabel(frame, QStringLiteral("LabelFriend%1").arg(i + 1),
+        MakeLabel(frame, QStringLiteral("friend_%1_label").arg(i + 1),
                   QStringLiteral("Friend %1").arg(i + 1),
                   Twips(240, friend_tops[i], friend_widths[i], 255));
-        TextFriend[i] = MakeText(frame, 1080, text_tops[i], 2415, 285, 50);
-        TextFriend[i]->setObjectName(QStringLiteral("TextFriend%1").arg(i + 1));
+        friends[i] = MakeText(frame, 1080, text_tops[i], 2415, 285, 50);
+        friends[i]->setObjectName(QStringLiteral("friend_%1").arg(i + 1));
     }
     auto* image = new QLabel(frame);
-    image->setObjectName("ImageEmail");
+    image->setObjectName("picture");
     image->setGeometry(Twips(3840, 720, 1350, 1245));
     image->setPixmap(QPixmap(QStringLiteral(":/ui/mailer.png")));
     image->setAlignment(Qt::AlignCenter);
 
-    MakeLabel(frame, "LabelMess", "Your Message ", Twips(240, 2520, 1935, 255), true);
-    MakeLabel(frame, "LabelFirstName", "First name", Twips(240, 2895, 855, 255));
-    TextFirstName = MakeText(frame, 1200, 2880, 3975, 285, 0);
-    TextFirstName->setObjectName("TextFirstName");
-    MakeLabel(frame, "LabelSubject", "Subject", Twips(240, 3270, 735, 255));
-    TextSubject = MakeText(frame, 1200, 3240, 3975, 285, 0);
-    TextSubject->setObjectName("TextSubject");
-    MakeLabel(frame, "LabelMessage", "Message", Twips(240, 3600, 855, 255));
-    TextMessage = new QPlainTextEdit(frame);
-    TextMessage->setObjectName("TextMessage");
-    TextMessage->setGeometry(Twips(1200, 3600, 3975, 1245));
-    TextMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextMessage->setTabChangesFocus(true);
-    MakeLabel(frame, "LabelYourEmail", "Your e-mail", Twips(240, 4950, 855, 255));
-    TextYourEmail = MakeText(frame, 1200, 4920, 3975, 285, 50);
-    TextYourEmail->setObjectName("TextYourEmail");
+    MakeLabel(frame, "message_heading", "Your Message ", Twips(240, 2520, 1935, 255), true);
+    MakeLabel(frame, "first_name_label", "First name", Twips(240, 2895, 855, 255));
+    first_name = MakeText(frame, 1200, 2880, 3975, 285, 0);
+    first_name->setObjectName("first_name");
+    MakeLabel(frame, "subject_label", "Subject", Twips(240, 3270, 735, 255));
+    subject = MakeText(frame, 1200, 3240, 3975, 285, 0);
+    subject->setObjectName("subject");
+    MakeLabel(frame, "message_label", "Message", Twips(240, 3600, 855, 255));
+    message = new QPlainTextEdit(frame);
+    message->setObjectName("message");
+    message->setGeometry(Twips(1200, 3600, 3975, 1245));
+    message->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    message->setTabChangesFocus(true);
+    MakeLabel(frame, "own_address_label", "Your e-mail", Twips(240, 4950, 855, 255));
+    own_address = MakeText(frame, 1200, 4920, 3975, 285, 50);
+    own_address->setObjectName("own_address");
 
-    CommandSubmit = new QPushButton(QStringLiteral("Submit"), this);
-    CommandSubmit->setObjectName("CommandSubmit");
-    CommandSubmit->setGeometry(Twips(4680, 6480, 1095, 375));
-    CommandSubmit->setDefault(true);
-    CommandNeverShow = new QPushButton(QStringLiteral("Close"), this);
-    CommandNeverShow->setObjectName("CommandNeverShow");
-    CommandNeverShow->setGeometry(Twips(240, 6480, 1335, 375));
-    MakeLabel(this, "LabelSubmit",
+    submit = new QPushButton(QStringLiteral("Submit"), this);
+    submit->setObjectName("submit");
+    submit->setGeometry(Twips(4680, 6480, 1095, 375));
+    submit->setDefault(true);
+    close_button = new QPushButton(QStringLiteral("Close"), this);
+    close_button->setObjectName("close");
+    close_button->setGeometry(Twips(240, 6480, 1335, 375));
+    MakeLabel(this, "submit_note",
               "Please click Submit only once. It takes a couple seconds to process.",
               Twips(1800, 6480, 2775, 495));
 
     // The tab order of the tab indexes: friends, first name, subject, message, own address,
     // Submit, Close.
-    QWidget* order[] = {TextFriend[0], TextFriend[1], TextFriend[2],   TextFriend[3],
-                        TextFriend[4], TextFirstName, TextSubject,     TextMessage,
-                        TextYourEmail, CommandSubmit, CommandNeverShow};
+    QWidget* order[] = {friends[0], friends[1], friends[2],  friends[3], friends[4],  first_name,
+                        subject,    message,    own_address, submit,     close_button};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
-    TextFriend[0]->setFocus();
+    friends[0]->setFocus();
 
     // What is typed reaches the logic at once, whether typed or set from code.
     for (int i = 0; i < kFriendRows; ++i) {
-        connect(TextFriend[i], &QLineEdit::textChanged, this,
+        connect(friends[i], &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { logic_.SetFriend(i, text.toStdString()); });
     }
-    connect(TextFirstName, &QLineEdit::textChanged, this,
+    connect(first_name, &QLineEdit::textChanged, this,
             [this](const QString& text) { logic_.SetFirstName(text.toStdString()); });
-    connect(TextYourEmail, &QLineEdit::textChanged, this,
+    connect(own_address, &QLineEdit::textChanged, this,
             [this](const QString& text) { logic_.SetYourEmail(text.toStdString()); });
-    connect(CommandSubmit, &QPushButton::clicked, this, &EmailForm::Submit);
-    connect(CommandNeverShow, &QPushButton::clicked, this, &EmailForm::NeverShowAgain);
+    connect(submit, &QPushButton::clicked, this, &EmailForm::Submit);
+    connect(close_button, &QPushButton::clicked, this, &EmailForm::NeverShowAgain);
     OnLoad();
 }
 
@@ -138,8 +137,8 @@ QLineEdit* EmailForm::MakeText(QWidget* parent, int left, int top, int width, in
 void EmailForm::OnLoad() {
     logic_.OnLoad();
     setWindowTitle(kFormTitle);
-    TextSubject->setText(kFormTitle);
-    TextMessage->setPlainText(QString::fromStdString(InvitationText()));
+    subject->setText(kFormTitle);
+    message->setPlainText(QString::fromStdString(InvitationText()));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -148,8 +147,8 @@ void EmailForm::OnLoad() {
 
 void EmailForm::Submit() {
     if (logic_.Submit()) {
-        TextYourEmail->setText(QString::fromStdString(logic_.YourEmail()));
-        TextFirstName->setText(QString::fromStdString(logic_.FirstName()));
+        own_address->setText(QString::fromStdString(logic_.YourEmail()));
+        first_name->setText(QString::fromStdString(logic_.FirstName()));
         close();  // the program ends
     }
 }

@@ -18,16 +18,16 @@ using views::win32::MakeControl;
 namespace {
 
 enum : int {
-    kTextFriend = 200,  // + row
-    kTextFirstName = 210,
-    kTextSubject,
-    kTextMessage,
-    kTextYourEmail,
-    kCommandSubmit,
-    kCommandNeverShow,
+    kFriend = 200,  // + row
+    kFirstName = 210,
+    kSubject,
+    kMessage,
+    kOwnAddress,
+    kSubmit,
+    kClose,
 };
 
-// Frame1's corner in the form, in twips: its controls are placed from it.
+// The frame's corner in the form, in twips: its controls are placed from it.
 constexpr int kFrameLeft = 240, kFrameTop = 960;
 
 HWND Hwnd(void* handle) {
@@ -92,32 +92,30 @@ Win32EmailView::Win32EmailView()
     for (int i = 0; i < kFriendRows; ++i) {
         in_frame("STATIC", "Friend " + std::to_string(i + 1), SS_LEFT, 240, friend_tops[i],
                  friend_widths[i], 255, -1);
-        HWND text =
-            in_frame("EDIT", "", text_style, 1080, text_tops[i], 2415, 285, kTextFriend + i);
+        HWND text = in_frame("EDIT", "", text_style, 1080, text_tops[i], 2415, 285, kFriend + i);
         ::SendMessageA(text, EM_LIMITTEXT, 50, 0);
-        TextFriend[static_cast<size_t>(i)] = text;
+        friends_[static_cast<size_t>(i)] = text;
     }
     in_frame("STATIC", "Your Message ", SS_LEFT, 240, 2520, 1935, 255, -1, true);
     in_frame("STATIC", "First name", SS_LEFT, 240, 2895, 855, 255, -1);
-    TextFirstName = in_frame("EDIT", "", text_style, 1200, 2880, 3975, 285, kTextFirstName);
+    first_name_ = in_frame("EDIT", "", text_style, 1200, 2880, 3975, 285, kFirstName);
     in_frame("STATIC", "Subject", SS_LEFT, 240, 3270, 735, 255, -1);
-    TextSubject = in_frame("EDIT", "", text_style, 1200, 3240, 3975, 285, kTextSubject);
+    subject_ = in_frame("EDIT", "", text_style, 1200, 3240, 3975, 285, kSubject);
     in_frame("STATIC", "Message", SS_LEFT, 240, 3600, 855, 255, -1);
-    TextMessage =
+    message_ =
         in_frame("EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                 1200, 3600, 3975, 1245, kTextMessage);
+                 1200, 3600, 3975, 1245, kMessage);
     ::SetPropA(
-        Hwnd(TextMessage), kEditProcedure,
+        Hwnd(message_), kEditProcedure,
         reinterpret_cast<HANDLE>(::SetWindowLongPtrW(
-            Hwnd(TextMessage), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageTextProcedure))));
+            Hwnd(message_), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageTextProcedure))));
     in_frame("STATIC", "Your e-mail", SS_LEFT, 240, 4950, 855, 255, -1);
-    TextYourEmail = in_frame("EDIT", "", text_style, 1200, 4920, 3975, 285, kTextYourEmail);
-    ::SendMessageA(Hwnd(TextYourEmail), EM_LIMITTEXT, 50, 0);
+    own_address_ = in_frame("EDIT", "", text_style, 1200, 4920, 3975, 285, kOwnAddress);
+    ::SendMessageA(Hwnd(own_address_), EM_LIMITTEXT, 50, 0);
 
     MakeControl(form, "BUTTON", "Submit", BS_DEFPUSHBUTTON | WS_TABSTOP, 4680, 6480, 1095, 375,
-                kCommandSubmit);
-    MakeControl(form, "BUTTON", "Close", BS_PUSHBUTTON | WS_TABSTOP, 240, 6480, 1335, 375,
-                kCommandNeverShow);
+                kSubmit);
+    MakeControl(form, "BUTTON", "Close", BS_PUSHBUTTON | WS_TABSTOP, 240, 6480, 1335, 375, kClose);
     MakeControl(form, "STATIC",
                 "Please click Submit only once. It takes a couple seconds to process.", SS_LEFT,
                 1800, 6480, 2775, 495, -1);
@@ -132,25 +130,25 @@ Win32EmailView::~Win32EmailView() {
 
 void Win32EmailView::OnLoad() {
     logic_.OnLoad();
-    views::win32::SetText(Hwnd(TextSubject), kFormTitle);
+    views::win32::SetText(Hwnd(subject_), kFormTitle);
     // An edit control's lines end with CR LF.
     std::string invitation;
     for (char c : InvitationText()) {
         invitation += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
-    views::win32::SetText(Hwnd(TextMessage), invitation);
+    views::win32::SetText(Hwnd(message_), invitation);
 }
 
 void Win32EmailView::Show() {
     ::ShowWindow(Hwnd(window_), SW_SHOW);
     ::SetForegroundWindow(Hwnd(window_));
-    ::SetFocus(Hwnd(TextFriend[0]));
+    ::SetFocus(Hwnd(friends_[0]));
 }
 
 void Win32EmailView::Submit() {
     if (logic_.Submit()) {
-        views::win32::SetText(Hwnd(TextYourEmail), logic_.YourEmail());
-        views::win32::SetText(Hwnd(TextFirstName), logic_.FirstName());
+        views::win32::SetText(Hwnd(own_address_), logic_.YourEmail());
+        views::win32::SetText(Hwnd(first_name_), logic_.FirstName());
         ::DestroyWindow(Hwnd(window_));  // the program ends
     }
 }
@@ -158,18 +156,18 @@ void Win32EmailView::Submit() {
 void Win32EmailView::Command(int id, int notification) {
     if (notification == EN_CHANGE) {
         HWND control = ::GetDlgItem(Hwnd(window_), id);
-        if (id >= kTextFriend && id < kTextFriend + kFriendRows) {
-            logic_.SetFriend(id - kTextFriend, views::win32::TextOf(control));
-        } else if (id == kTextFirstName) {
+        if (id >= kFriend && id < kFriend + kFriendRows) {
+            logic_.SetFriend(id - kFriend, views::win32::TextOf(control));
+        } else if (id == kFirstName) {
             logic_.SetFirstName(views::win32::TextOf(control));
-        } else if (id == kTextYourEmail) {
+        } else if (id == kOwnAddress) {
             logic_.SetYourEmail(views::win32::TextOf(control));
         }
         return;
     }
-    if (id == kCommandSubmit || id == IDOK) {
+    if (id == kSubmit || id == IDOK) {
         Submit();
-    } else if (id == kCommandNeverShow || id == IDCANCEL) {
+    } else if (id == kClose || id == IDCANCEL) {
         ::DestroyWindow(Hwnd(window_));
     }
 }
@@ -182,7 +180,7 @@ long long Win32EmailView::Message(void* window, unsigned message, unsigned long 
             Command(LOWORD(wparam), HIWORD(wparam));
             return 0;
         case DM_GETDEFID:
-            return MAKELONG(kCommandSubmit, DC_HASDEFID);  // Enter presses Submit
+            return MAKELONG(kSubmit, DC_HASDEFID);  // Enter presses Submit
         case WM_PAINT: {
             // The picture centred in its place in the frame.
             PAINTSTRUCT paint;

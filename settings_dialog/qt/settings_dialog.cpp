@@ -60,7 +60,7 @@ SettingsDialog::SettingsDialog() {
     setFont(SmallFont(false));
 
     auto* card = new QLabel(this);
-    card->setObjectName("Image1");
+    card->setObjectName("card");
     card->setGeometry(Twips(120, 120, 3885, 4710));
     card->setPixmap(QPixmap(":/ui/card.png"));
 
@@ -69,7 +69,7 @@ SettingsDialog::SettingsDialog() {
     const QPixmap struck(":/ui/boxes_struck.png");
     for (int i = 0; i < kBallBoxes; ++i) {
         auto* box = new QToolButton(this);
-        box->setObjectName(QString("Check%1").arg(i));
+        box->setObjectName(QString("ball_%1").arg(i + 1));
         box->setCheckable(true);
         box->setGeometry(Twips(360 + 480 * (i % 7), 240 + 480 * (i / 7), 495, 495));
         QIcon icon;
@@ -80,109 +80,108 @@ SettingsDialog::SettingsDialog() {
         box->setAutoRaise(true);
         box->setAccessibleName(QString("Ball %1").arg(i + 1));
         box->setToolTip(QString("Ball %1").arg(i + 1));
-        Check[static_cast<size_t>(i)] = box;
+        ball_boxes[static_cast<size_t>(i)] = box;
         // A tick reaches the logic at once, whether by a click, a key or from code.
         connect(box, &QToolButton::toggled, this,
                 [this, i](bool ticked) { logic_.SetBallTicked(i, ticked); });
     }
 
     QGroupBox* lucky =
-        MakeFrame(this, "FrameLucky", "Lucky Numbers Generated", Twips(4200, 80, 3375, 1455));
-    MakeLabel(lucky, "LabelLuckyDesc",
+        MakeFrame(this, "lucky_frame", "Lucky Numbers Generated", Twips(4200, 80, 3375, 1455));
+    MakeLabel(lucky, "lucky_note",
               "Most frequent numbers generated from the last screen saver session.",
               Twips(120, 240, 3135, 495));  // as high as the frames' other notes: two lines fit
-    LuckyLabel = MakeLabel(lucky, "LuckyLabel", "lucky", Twips(120, 840, 3135, 240), true);
-    GameLabel = MakeLabel(lucky, "GameLabel", "games", Twips(120, 1080, 3135, 255), true);
+    lucky_numbers = MakeLabel(lucky, "lucky_numbers", "lucky", Twips(120, 840, 3135, 240), true);
+    game_count = MakeLabel(lucky, "game_count", "games", Twips(120, 1080, 3135, 255), true);
 
-    QGroupBox* max = MakeFrame(this, "FrameMax", "Maximum Amount of Balls Played",
+    QGroupBox* max = MakeFrame(this, "highest_ball_frame", "Maximum Amount of Balls Played",
                                Twips(4200, 1680, 3375, 1215));
-    MakeLabel(max, "LabelMax", "Change the maximum ball number to be picked.",
+    MakeLabel(max, "highest_ball_note", "Change the maximum ball number to be picked.",
               Twips(120, 240, 3135, 495));
-    ComboMax = new QComboBox(max);
-    ComboMax->setObjectName("ComboMax");
-    ComboMax->setGeometry(Twips(840, 720, 1695, 315));
-    ComboMax->setFont(SmallFont(false));
+    highest_ball = new QComboBox(max);
+    highest_ball->setObjectName("highest_ball");
+    highest_ball->setGeometry(Twips(840, 720, 1695, 315));
+    highest_ball->setFont(SmallFont(false));
     for (int position = 0; position < kListEntries; ++position) {
-        ComboMax->addItem(QString::number(logic_.HighestBallAt(position)));
+        highest_ball->addItem(QString::number(logic_.HighestBallAt(position)));
     }
 
     QGroupBox* money =
-        MakeFrame(this, "FrameMoney", "Amount of Money in Pot", Twips(4200, 3000, 3375, 1815));
-    MakeLabel(money, "LabelMoney",
+        MakeFrame(this, "pot_frame", "Amount of Money in Pot", Twips(4200, 3000, 3375, 1815));
+    MakeLabel(money, "pot_note",
               "The current amount of money in the pot. Add more to keep the lottery game "
               "running.",
               Twips(120, 240, 3135, 495));
-    TextMoney = new QLineEdit(money);
-    TextMoney->setObjectName("TextMoney");
-    TextMoney->setGeometry(Twips(240, 840, 1455, 325));
-    CommandAddMoney = new QPushButton("Add $5,000", money);
-    CommandAddMoney->setObjectName("CommandAddMoney");
-    CommandAddMoney->setGeometry(Twips(1800, 820, 1335, 375));
-    Command1 = new QPushButton("Start at $10,000", money);
-    Command1->setObjectName("Command1");
-    Command1->setGeometry(Twips(720, 1320, 1935, 375));
-    for (QWidget* control : std::initializer_list<QWidget*>{TextMoney, CommandAddMoney, Command1}) {
+    pot = new QLineEdit(money);
+    pot->setObjectName("pot");
+    pot->setGeometry(Twips(240, 840, 1455, 325));
+    add_money = new QPushButton("Add $5,000", money);
+    add_money->setObjectName("add_money");
+    add_money->setGeometry(Twips(1800, 820, 1335, 375));
+    start_anew = new QPushButton("Start at $10,000", money);
+    start_anew->setObjectName("start_anew");
+    start_anew->setGeometry(Twips(720, 1320, 1935, 375));
+    for (QWidget* control : std::initializer_list<QWidget*>{pot, add_money, start_anew}) {
         control->setFont(SmallFont(false));
     }
 
-    CheckSoundPick = new QCheckBox("Enable Pick Sound", this);
-    CheckSoundPick->setObjectName("CheckSoundPick");
-    CheckSoundPick->setGeometry(Twips(4320, 4920, 1935, 375));
-    CheckSoundWin = new QCheckBox("Enable Win Sound", this);
-    CheckSoundWin->setObjectName("CheckSoundWin");
-    CheckSoundWin->setGeometry(Twips(4320, 5280, 1935, 375));
+    pick_sound = new QCheckBox("Enable Pick Sound", this);
+    pick_sound->setObjectName("pick_sound");
+    pick_sound->setGeometry(Twips(4320, 4920, 1935, 375));
+    win_sound = new QCheckBox("Enable Win Sound", this);
+    win_sound->setObjectName("win_sound");
+    win_sound->setGeometry(Twips(4320, 5280, 1935, 375));
 
-    CmdWebsite = new QToolButton(this);
-    CmdWebsite->setObjectName("CmdWebsite");
-    CmdWebsite->setGeometry(Twips(120, 4920, 1815, 375));
-    CmdWebsite->setIcon(QIcon(QPixmap(":/ui/website.png")));
-    CmdWebsite->setIconSize(QSize(86, 17));
-    CmdWebsite->setAutoRaise(true);
-    CmdWebsite->setAccessibleName("Visit our web site");
-    CmdFriend = new QToolButton(this);
-    CmdFriend->setObjectName("CmdFriend");
-    CmdFriend->setGeometry(Twips(2160, 4920, 1815, 405));
-    CmdFriend->setIcon(QIcon(QPixmap(":/ui/friend.png")));
-    CmdFriend->setIconSize(QSize(103, 19));
-    CmdFriend->setAutoRaise(true);
-    CmdFriend->setAccessibleName("Recommend us to a friend");
-    CmdClose = new QPushButton("Close", this);
-    CmdClose->setObjectName("CmdClose");
-    CmdClose->setGeometry(Twips(6480, 5160, 1095, 400));
-    CmdClose->setIcon(QIcon(QPixmap(":/ui/close.png")));
-    CmdClose->setIconSize(QSize(29, 11));
-    CmdClose->setDefault(true);
+    website = new QToolButton(this);
+    website->setObjectName("website");
+    website->setGeometry(Twips(120, 4920, 1815, 375));
+    website->setIcon(QIcon(QPixmap(":/ui/website.png")));
+    website->setIconSize(QSize(86, 17));
+    website->setAutoRaise(true);
+    website->setAccessibleName("Visit our web site");
+    recommend = new QToolButton(this);
+    recommend->setObjectName("recommend");
+    recommend->setGeometry(Twips(2160, 4920, 1815, 405));
+    recommend->setIcon(QIcon(QPixmap(":/ui/friend.png")));
+    recommend->setIconSize(QSize(103, 19));
+    recommend->setAutoRaise(true);
+    recommend->setAccessibleName("Recommend us to a friend");
+    close_button = new QPushButton("Close", this);
+    close_button->setObjectName("close");
+    close_button->setGeometry(Twips(6480, 5160, 1095, 400));
+    close_button->setIcon(QIcon(QPixmap(":/ui/close.png")));
+    close_button->setIconSize(QSize(29, 11));
+    close_button->setDefault(true);
 
     // Tab order as the controls are listed: the balls, the list, the pot, the sounds, the
     // links, Close.
-    QWidget* previous = Check[0];
+    QWidget* previous = ball_boxes[0];
     for (int i = 1; i < kBallBoxes; ++i) {
-        QWidget::setTabOrder(previous, Check[static_cast<size_t>(i)]);
-        previous = Check[static_cast<size_t>(i)];
+        QWidget::setTabOrder(previous, ball_boxes[static_cast<size_t>(i)]);
+        previous = ball_boxes[static_cast<size_t>(i)];
     }
-    for (QWidget* next : std::initializer_list<QWidget*>{ComboMax, TextMoney, CommandAddMoney,
-                                                         Command1, CheckSoundPick, CheckSoundWin,
-                                                         CmdWebsite, CmdFriend, CmdClose}) {
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{highest_ball, pot, add_money, start_anew, pick_sound,
+                                         win_sound, website, recommend, close_button}) {
         QWidget::setTabOrder(previous, next);
         previous = next;
     }
-    for (QToolButton* button : {CmdWebsite, CmdFriend}) {
+    for (QToolButton* button : {website, recommend}) {
         button->setFocusPolicy(Qt::StrongFocus);
     }
-    for (QToolButton* box : Check) {
+    for (QToolButton* box : ball_boxes) {
         box->setFocusPolicy(Qt::StrongFocus);
     }
 
     // Ticks reach the logic at once, whether by a click, a key or from code.
-    connect(CheckSoundPick, &QCheckBox::toggled, this,
-            [this](bool on) { logic_.SetSoundPick(on); });
-    connect(CheckSoundWin, &QCheckBox::toggled, this, [this](bool on) { logic_.SetSoundWin(on); });
-    connect(ComboMax, qOverload<int>(&QComboBox::activated), this, &SettingsDialog::ChooseMax);
-    connect(Command1, &QPushButton::clicked, this, &SettingsDialog::StartPotAnew);
-    connect(CommandAddMoney, &QPushButton::clicked, this, &SettingsDialog::AddMoney);
-    connect(CmdWebsite, &QToolButton::clicked, this, &SettingsDialog::OpenWebsite);
-    connect(CmdFriend, &QToolButton::clicked, this, &SettingsDialog::RecommendToFriend);
-    connect(CmdClose, &QPushButton::clicked, this, &SettingsDialog::Close);
+    connect(pick_sound, &QCheckBox::toggled, this, [this](bool on) { logic_.SetSoundPick(on); });
+    connect(win_sound, &QCheckBox::toggled, this, [this](bool on) { logic_.SetSoundWin(on); });
+    connect(highest_ball, qOverload<int>(&QComboBox::activated), this, &SettingsDialog::ChooseMax);
+    connect(start_anew, &QPushButton::clicked, this, &SettingsDialog::StartPotAnew);
+    connect(add_money, &QPushButton::clicked, this, &SettingsDialog::AddMoney);
+    connect(website, &QToolButton::clicked, this, &SettingsDialog::OpenWebsite);
+    connect(recommend, &QToolButton::clicked, this, &SettingsDialog::RecommendToFriend);
+    connect(close_button, &QPushButton::clicked, this, &SettingsDialog::Close);
 }
 
 void SettingsDialog::Show() {
@@ -206,27 +205,27 @@ void SettingsDialog::OnLoad() {
 void SettingsDialog::ShowState() {
     ShowBalls();
     ShowPot();
-    LuckyLabel->setText(QString::fromStdString(logic_.LuckyCaption()));
-    GameLabel->setText(QString::fromStdString(logic_.GamesCaption()));
-    CheckSoundPick->setChecked(logic_.SoundPick());
-    CheckSoundWin->setChecked(logic_.SoundWin());
+    lucky_numbers->setText(QString::fromStdString(logic_.LuckyCaption()));
+    game_count->setText(QString::fromStdString(logic_.GamesCaption()));
+    pick_sound->setChecked(logic_.SoundPick());
+    win_sound->setChecked(logic_.SoundWin());
 }
 
 void SettingsDialog::ShowBalls() {
-    ComboMax->setCurrentIndex(logic_.ListPosition());
+    highest_ball->setCurrentIndex(logic_.ListPosition());
     for (int i = 0; i < kBallBoxes; ++i) {
-        QToolButton* box = Check[static_cast<size_t>(i)];
+        QToolButton* box = ball_boxes[static_cast<size_t>(i)];
         box->setVisible(logic_.BallShown(i));
         box->setChecked(logic_.BallTicked(i));
     }
 }
 
 void SettingsDialog::ShowPot() {
-    TextMoney->setText(CurrencyText(logic_.PotText()));
+    pot->setText(CurrencyText(logic_.PotText()));
 }
 
 void SettingsDialog::ChooseMax() {
-    logic_.ChooseMax(ComboMax->currentIndex());
+    logic_.ChooseMax(highest_ball->currentIndex());
     ShowBalls();
 }
 

@@ -23,15 +23,15 @@ namespace {
 // Command identifiers: the ball boxes first (kFirstBall + index), then the other controls.
 enum : int {
     kFirstBall = 1000,
-    kComboMax = 100,
-    kTextMoney,
-    kCommandAddMoney,
-    kCommand1,
-    kCheckSoundPick,
-    kCheckSoundWin,
-    kCmdWebsite,
-    kCmdFriend,
-    kCmdClose,
+    kHighestBall = 100,
+    kPot,
+    kAddMoney,
+    kStartAnew,
+    kPickSound,
+    kWinSound,
+    kWebsite,
+    kRecommend,
+    kClose,
 };
 
 // Where the card stands in the form, in pixels.
@@ -92,7 +92,7 @@ void Win32SettingsView::Load() {
     // The ball boxes: 7 to a row, each with its number plain and, while ticked, struck through.
     // Creation order is the tab order: the balls, the list, the pot, the sounds, the links, Close.
     for (int i = 0; i < kBallBoxes; ++i) {
-        Check[static_cast<size_t>(i)] =
+        ball_boxes_[static_cast<size_t>(i)] =
             MakeControl(form, "BUTTON", "Ball " + std::to_string(i + 1), BS_OWNERDRAW | WS_TABSTOP,
                         360 + 480 * (i % 7), 240 + 480 * (i / 7), 495, 495, kFirstBall + i);
     }
@@ -105,20 +105,20 @@ void Win32SettingsView::Load() {
     MakeControl(form, "STATIC",
                 "Most frequent numbers generated from the last screen saver session.", SS_LEFT,
                 4200 + 120, 80 + 240, 3135, 495, -1);
-    LuckyLabel =
+    lucky_numbers_ =
         MakeControl(form, "STATIC", "", SS_LEFT, 4200 + 120, 80 + 840, 3135, 240, -1, true);
-    GameLabel =
+    game_count_ =
         MakeControl(form, "STATIC", "", SS_LEFT, 4200 + 120, 80 + 1080, 3135, 255, -1, true);
 
     frame("Maximum Amount of Balls Played", 4200, 1680, 3375, 1215);
     MakeControl(form, "STATIC", "Change the maximum ball number to be picked.", SS_LEFT, 4200 + 120,
                 1680 + 240, 3135, 495, -1);
     // A drop-down list's height includes its open list.
-    ComboMax = MakeControl(form, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL,
-                           4200 + 840, 1680 + 720, 1695, 315 + 10 * 240, kComboMax);
+    highest_ball_ = MakeControl(form, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL,
+                                4200 + 840, 1680 + 720, 1695, 315 + 10 * 240, kHighestBall);
     for (int position = 0; position < kListEntries; ++position) {
         ::SendMessageA(
-            Hwnd(ComboMax), CB_ADDSTRING, 0,
+            Hwnd(highest_ball_), CB_ADDSTRING, 0,
             reinterpret_cast<LPARAM>(std::to_string(logic_.HighestBallAt(position)).c_str()));
     }
 
@@ -127,23 +127,22 @@ void Win32SettingsView::Load() {
                 "The current amount of money in the pot. Add more to keep the lottery game "
                 "running.",
                 SS_LEFT, 4200 + 120, 3000 + 240, 3135, 495, -1);
-    TextMoney = MakeControl(form, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4200 + 240,
-                            3000 + 840, 1455, 325, kTextMoney);
+    pot_ = MakeControl(form, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4200 + 240,
+                       3000 + 840, 1455, 325, kPot);
     MakeControl(form, "BUTTON", "Add $5,000", BS_PUSHBUTTON | WS_TABSTOP, 4200 + 1800, 3000 + 820,
-                1335, 375, kCommandAddMoney);
+                1335, 375, kAddMoney);
     MakeControl(form, "BUTTON", "Start at $10,000", BS_PUSHBUTTON | WS_TABSTOP, 4200 + 720,
-                3000 + 1320, 1935, 375, kCommand1);
+                3000 + 1320, 1935, 375, kStartAnew);
 
-    CheckSoundPick = MakeControl(form, "BUTTON", "Enable Pick Sound", BS_AUTOCHECKBOX | WS_TABSTOP,
-                                 4320, 4920, 1935, 375, kCheckSoundPick);
-    CheckSoundWin = MakeControl(form, "BUTTON", "Enable Win Sound", BS_AUTOCHECKBOX | WS_TABSTOP,
-                                4320, 5280, 1935, 375, kCheckSoundWin);
+    pick_sound_ = MakeControl(form, "BUTTON", "Enable Pick Sound", BS_AUTOCHECKBOX | WS_TABSTOP,
+                              4320, 4920, 1935, 375, kPickSound);
+    win_sound_ = MakeControl(form, "BUTTON", "Enable Win Sound", BS_AUTOCHECKBOX | WS_TABSTOP, 4320,
+                             5280, 1935, 375, kWinSound);
     MakeControl(form, "BUTTON", "Visit our web site", BS_OWNERDRAW | WS_TABSTOP, 120, 4920, 1815,
-                375, kCmdWebsite);
+                375, kWebsite);
     MakeControl(form, "BUTTON", "Recommend us to a friend", BS_OWNERDRAW | WS_TABSTOP, 2160, 4920,
-                1815, 405, kCmdFriend);
-    MakeControl(form, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, 6480, 5160, 1095, 400,
-                kCmdClose);
+                1815, 405, kRecommend);
+    MakeControl(form, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, 6480, 5160, 1095, 400, kClose);
 
     logic_.OnLoad();
     ShowState();
@@ -157,7 +156,7 @@ void Win32SettingsView::Show() {
     ::ShowWindow(form, SW_SHOW);
     ::SetForegroundWindow(form);
     if (::GetFocus() == nullptr || ::GetAncestor(::GetFocus(), GA_ROOT) != form) {
-        ::SetFocus(Hwnd(Check[0]));
+        ::SetFocus(Hwnd(ball_boxes_[0]));
     }
 }
 
@@ -170,23 +169,24 @@ void Win32SettingsView::Unload() {
 void Win32SettingsView::ShowState() {
     ShowBalls();
     ShowPot();
-    views::win32::SetText(Hwnd(LuckyLabel), logic_.LuckyCaption());
-    views::win32::SetText(Hwnd(GameLabel), logic_.GamesCaption());
-    ::SendMessageA(Hwnd(CheckSoundPick), BM_SETCHECK, logic_.SoundPick() ? BST_CHECKED : 0, 0);
-    ::SendMessageA(Hwnd(CheckSoundWin), BM_SETCHECK, logic_.SoundWin() ? BST_CHECKED : 0, 0);
+    views::win32::SetText(Hwnd(lucky_numbers_), logic_.LuckyCaption());
+    views::win32::SetText(Hwnd(game_count_), logic_.GamesCaption());
+    ::SendMessageA(Hwnd(pick_sound_), BM_SETCHECK, logic_.SoundPick() ? BST_CHECKED : 0, 0);
+    ::SendMessageA(Hwnd(win_sound_), BM_SETCHECK, logic_.SoundWin() ? BST_CHECKED : 0, 0);
 }
 
 void Win32SettingsView::ShowBalls() {
-    ::SendMessageA(Hwnd(ComboMax), CB_SETCURSEL, static_cast<WPARAM>(logic_.ListPosition()), 0);
+    ::SendMessageA(Hwnd(highest_ball_), CB_SETCURSEL, static_cast<WPARAM>(logic_.ListPosition()),
+                   0);
     for (int i = 0; i < kBallBoxes; ++i) {
-        HWND box = Hwnd(Check[static_cast<size_t>(i)]);
+        HWND box = Hwnd(ball_boxes_[static_cast<size_t>(i)]);
         ::ShowWindow(box, logic_.BallShown(i) ? SW_SHOWNA : SW_HIDE);
         ::InvalidateRect(box, nullptr, FALSE);
     }
 }
 
 void Win32SettingsView::ShowPot() {
-    views::win32::SetText(Hwnd(TextMoney), CurrencyText(logic_.PotText()));
+    views::win32::SetText(Hwnd(pot_), CurrencyText(logic_.PotText()));
 }
 
 void Win32SettingsView::Command(int id, int notification) {
@@ -194,43 +194,42 @@ void Win32SettingsView::Command(int id, int notification) {
         if (notification == BN_CLICKED) {
             const int index = id - kFirstBall;
             logic_.SetBallTicked(index, !logic_.BallTicked(index));
-            ::InvalidateRect(Hwnd(Check[static_cast<size_t>(index)]), nullptr, FALSE);
+            ::InvalidateRect(Hwnd(ball_boxes_[static_cast<size_t>(index)]), nullptr, FALSE);
         }
         return;
     }
     switch (id) {
-        case kComboMax:
+        case kHighestBall:
             if (notification == CBN_SELCHANGE) {
-                const LRESULT position = ::SendMessageA(Hwnd(ComboMax), CB_GETCURSEL, 0, 0);
+                const LRESULT position = ::SendMessageA(Hwnd(highest_ball_), CB_GETCURSEL, 0, 0);
                 if (position >= 0) {
                     logic_.ChooseMax(static_cast<int>(position));
                     ShowBalls();
                 }
             }
             break;
-        case kCommand1:
+        case kStartAnew:
             logic_.StartPotAnew();
             ShowPot();
             break;
-        case kCommandAddMoney:
+        case kAddMoney:
             logic_.AddMoney();
             ShowPot();
             break;
-        case kCheckSoundPick:
-            logic_.SetSoundPick(::SendMessageA(Hwnd(CheckSoundPick), BM_GETCHECK, 0, 0) ==
+        case kPickSound:
+            logic_.SetSoundPick(::SendMessageA(Hwnd(pick_sound_), BM_GETCHECK, 0, 0) ==
                                 BST_CHECKED);
             break;
-        case kCheckSoundWin:
-            logic_.SetSoundWin(::SendMessageA(Hwnd(CheckSoundWin), BM_GETCHECK, 0, 0) ==
-                               BST_CHECKED);
+        case kWinSound:
+            logic_.SetSoundWin(::SendMessageA(Hwnd(win_sound_), BM_GETCHECK, 0, 0) == BST_CHECKED);
             break;
-        case kCmdWebsite:
+        case kWebsite:
             logic_.OpenWebsite();
             break;
-        case kCmdFriend:
+        case kRecommend:
             logic_.RecommendToFriend();
             break;
-        case kCmdClose:
+        case kClose:
             if (logic_.Close()) {
                 Unload();  // unloading ends the program
             } else {
@@ -245,8 +244,8 @@ void Win32SettingsView::Command(int id, int notification) {
 void Win32SettingsView::DrawItem(const void* data) {
     const auto* item = static_cast<const DRAWITEMSTRUCT*>(data);
     HDC dc = item->hDC;
-    const RECT& r = item->rcItem;
-    ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    const RECT& place = item->rcItem;
+    ::FillRect(dc, &place, ::GetSysColorBrush(COLOR_BTNFACE));
     const int id = static_cast<int>(item->CtlID);
     const platform::Image* picture = nullptr;
     int x = 0, width = 0, height = 0;
@@ -255,9 +254,9 @@ void Win32SettingsView::DrawItem(const void* data) {
         POINT corner{0, 0};
         ::MapWindowPoints(item->hwndItem, Hwnd(window_), &corner, 1);
         const int card_x = corner.x - kCardLeft, card_y = corner.y - kCardTop;
-        if (card_x >= 0 && card_y >= 0 && card_x + r.right <= card_.width &&
-            card_y + r.bottom <= card_.height) {
-            platform::DrawPicture(dc, card_, card_x, card_y, r.right, r.bottom, 0, 0);
+        if (card_x >= 0 && card_y >= 0 && card_x + place.right <= card_.width &&
+            card_y + place.bottom <= card_.height) {
+            platform::DrawPicture(dc, card_, card_x, card_y, place.right, place.bottom, 0, 0);
         }
         const int index = id - kFirstBall;
         picture = logic_.BallTicked(index) ? &boxes_struck_ : &boxes_;
@@ -265,35 +264,36 @@ void Win32SettingsView::DrawItem(const void* data) {
         width = 22;
         height = 16;
     } else {
-        picture = id == kCmdWebsite ? &website_ : id == kCmdFriend ? &friend_ : &close_;
+        picture = id == kWebsite ? &website_ : id == kRecommend ? &friend_ : &close_;
         width = picture->width;
         height = picture->height;
-        if (id == kCmdClose) {
-            ::DrawEdge(dc, const_cast<RECT*>(&r),
+        if (id == kClose) {
+            ::DrawEdge(dc, const_cast<RECT*>(&place),
                        (item->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         }
     }
     const bool pressed = (item->itemState & ODS_SELECTED) != 0;
     const int shift = pressed ? 1 : 0;
-    if (id == kCmdClose) {
+    if (id == kClose) {
         // The mark, then the caption beside it, the two centred together.
         SIZE caption{};
         HGDIOBJ old_font = ::SelectObject(dc, views::win32::SmallFont(false));
         ::GetTextExtentPoint32A(dc, "Close", 5, &caption);
-        const int left = r.left + (r.right - r.left - width - 4 - caption.cx) / 2 + shift;
+        const int left =
+            place.left + (place.right - place.left - width - 4 - caption.cx) / 2 + shift;
         platform::DrawPicture(dc, *picture, 0, 0, width, height, left,
-                              r.top + (r.bottom - r.top - height) / 2 + shift);
+                              place.top + (place.bottom - place.top - height) / 2 + shift);
         ::SetBkMode(dc, TRANSPARENT);
-        ::TextOutA(dc, left + width + 4, r.top + (r.bottom - r.top - caption.cy) / 2 + shift,
-                   "Close", 5);
+        ::TextOutA(dc, left + width + 4,
+                   place.top + (place.bottom - place.top - caption.cy) / 2 + shift, "Close", 5);
         ::SelectObject(dc, old_font);
     } else {
         platform::DrawPicture(dc, *picture, x, 0, width, height,
-                              r.left + (r.right - r.left - width) / 2 + shift,
-                              r.top + (r.bottom - r.top - height) / 2 + shift);
+                              place.left + (place.right - place.left - width) / 2 + shift,
+                              place.top + (place.bottom - place.top - height) / 2 + shift);
     }
     if (item->itemState & ODS_FOCUS) {
-        RECT focus = r;
+        RECT focus = place;
         ::InflateRect(&focus, -2, -2);
         ::DrawFocusRect(dc, &focus);
     }
@@ -310,7 +310,7 @@ long long Win32SettingsView::Message(void* window, unsigned message, unsigned lo
             DrawItem(reinterpret_cast<const void*>(lparam));
             return TRUE;
         case DM_GETDEFID:
-            return MAKELONG(kCmdClose, DC_HASDEFID);  // Enter presses Close
+            return MAKELONG(kClose, DC_HASDEFID);  // Enter presses Close
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = ::BeginPaint(form, &paint);
