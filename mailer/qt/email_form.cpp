@@ -4,20 +4,20 @@
 
 #include <QDesktopServices>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 #include "views/twips_layout.h"
 
 namespace mailer {
 
+using views::MakeButton;
 using views::MakeLabel;
+using views::MakeTextBox;
 using views::Px;
 using views::SmallFont;
 using views::Twips;
@@ -64,8 +64,8 @@ EmailForm::EmailForm(MessageFn show_message, OpenFn open)
         MakeLabel(frame, QStringLiteral("friend_%1_label").arg(i + 1),
                   QStringLiteral("Friend %1").arg(i + 1),
                   Twips(240, friend_tops[i], friend_widths[i], 255));
-        friends[i] = MakeText(frame, 1080, text_tops[i], 2415, 285, 50);
-        friends[i]->setObjectName(QStringLiteral("friend_%1").arg(i + 1));
+        friends[i] = MakeTextBox(frame, QStringLiteral("friend_%1").arg(i + 1),
+                                 Twips(1080, text_tops[i], 2415, 285), 50);
     }
     auto* image = new QLabel(frame);
     image->setObjectName("picture");
@@ -75,11 +75,9 @@ EmailForm::EmailForm(MessageFn show_message, OpenFn open)
 
     MakeLabel(frame, "message_heading", "Your Message ", Twips(240, 2520, 1935, 255), true);
     MakeLabel(frame, "first_name_label", "First name", Twips(240, 2895, 855, 255));
-    first_name = MakeText(frame, 1200, 2880, 3975, 285, 0);
-    first_name->setObjectName("first_name");
+    first_name = MakeTextBox(frame, "first_name", Twips(1200, 2880, 3975, 285));
     MakeLabel(frame, "subject_label", "Subject", Twips(240, 3270, 735, 255));
-    subject = MakeText(frame, 1200, 3240, 3975, 285, 0);
-    subject->setObjectName("subject");
+    subject = MakeTextBox(frame, "subject", Twips(1200, 3240, 3975, 285));
     MakeLabel(frame, "message_label", "Message", Twips(240, 3600, 855, 255));
     message = new QPlainTextEdit(frame);
     message->setObjectName("message");
@@ -87,16 +85,11 @@ EmailForm::EmailForm(MessageFn show_message, OpenFn open)
     message->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     message->setTabChangesFocus(true);
     MakeLabel(frame, "own_address_label", "Your e-mail", Twips(240, 4950, 855, 255));
-    own_address = MakeText(frame, 1200, 4920, 3975, 285, 50);
-    own_address->setObjectName("own_address");
+    own_address = MakeTextBox(frame, "own_address", Twips(1200, 4920, 3975, 285), 50);
 
-    submit = new QPushButton(QStringLiteral("Submit"), this);
-    submit->setObjectName("submit");
-    submit->setGeometry(Twips(4680, 6480, 1095, 375));
+    submit = MakeButton(this, "submit", QStringLiteral("Submit"), Twips(4680, 6480, 1095, 375));
     submit->setDefault(true);
-    close_button = new QPushButton(QStringLiteral("Close"), this);
-    close_button->setObjectName("close");
-    close_button->setGeometry(Twips(240, 6480, 1335, 375));
+    close_button = MakeButton(this, "close", QStringLiteral("Close"), Twips(240, 6480, 1335, 375));
     MakeLabel(this, "submit_note",
               "Please click Submit only once. It takes a couple seconds to process.",
               Twips(1800, 6480, 2775, 495));
@@ -124,25 +117,12 @@ EmailForm::EmailForm(MessageFn show_message, OpenFn open)
     OnLoad();
 }
 
-QLineEdit* EmailForm::MakeText(QWidget* parent, int left, int top, int width, int height,
-                               int max_length) {
-    auto* text = new QLineEdit(parent);
-    text->setGeometry(Twips(left, top, width, height));
-    if (max_length > 0) {
-        text->setMaxLength(max_length);
-    }
-    return text;
-}
-
 void EmailForm::OnLoad() {
     logic_.OnLoad();
     setWindowTitle(kFormTitle);
     subject->setText(kFormTitle);
     message->setPlainText(QString::fromStdString(InvitationText()));
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    views::CentreOnScreen(*this, views::ScreenArea::kWhole);
 }
 
 void EmailForm::Submit() {

@@ -44,7 +44,6 @@ class EmailForm : public QWidget {
 
   private:
     void OnLoad();
-    QLineEdit* MakeText(QWidget* parent, int left, int top, int width, int height, int max_length);
 
     MessageFn show_message_;
     OpenFn open_;

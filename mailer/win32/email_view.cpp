@@ -13,7 +13,16 @@
 
 namespace mailer {
 
+using platform::DrawPicture;
+using views::win32::FrameCorner;
+using views::win32::Hwnd;
 using views::win32::MakeControl;
+using views::win32::MakeForm;
+using views::win32::Px;
+using views::win32::SetText;
+using views::win32::TextOf;
+using views::win32::ViewProcedure;
+using views::win32::Wide;
 
 namespace {
 
@@ -29,10 +38,6 @@ enum : int {
 
 // The frame's corner in the form, in twips: its controls are placed from it.
 constexpr int kFrameLeft = 240, kFrameTop = 960;
-
-HWND Hwnd(void* handle) {
-    return static_cast<HWND>(handle);
-}
 
 constexpr char kEditProcedure[] = "GrindleEditProcedure";
 
@@ -56,19 +61,14 @@ LRESULT CALLBACK MessageTextProcedure(HWND text, UINT message, WPARAM wparam, LP
 Win32EmailView::Win32EmailView()
     : logic_(
           [this](const std::string& text) {
-              std::wstring wide(text.size() + 1, L'\0');
-              wide.resize(
-                  static_cast<size_t>(::MultiByteToWideChar(
-                      CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()))) -
-                  1);
-              ::MessageBoxW(Hwnd(window_), wide.c_str(), L"GrindleEmail", MB_OK);
+              ::MessageBoxW(Hwnd(window_), Wide(text).c_str(), L"GrindleEmail", MB_OK);
           },
           [this](const std::string& address) {
               return platform::Current().ShellExecute(address) > 32;
           }),
       picture_(platform::PictureResource("MAILER").value_or(platform::Image{})) {
-    HWND form = views::win32::MakeForm("GrindleEmail", views::win32::ViewProcedure<Win32EmailView>,
-                                       kFormTitle, 6000, 7095, this);
+    HWND form =
+        MakeForm("GrindleEmail", ViewProcedure<Win32EmailView>, kFormTitle, 6000, 7095, this);
     window_ = form;
     MakeControl(form, "STATIC",
                 "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
@@ -77,40 +77,37 @@ Win32EmailView::Win32EmailView()
                 SS_LEFT, 240, 120, 5505, 780, -1);
     MakeControl(form, "STATIC", "", SS_ETCHEDFRAME, kFrameLeft, kFrameTop, 5535, 5415, -1);
 
-    auto in_frame = [&](const char* kind, const std::string& text, DWORD style, int left, int top,
-                        int width, int height, int id, bool bold = false) {
-        return MakeControl(form, kind, text, style, kFrameLeft + left, kFrameTop + top, width,
-                           height, id, bold);
-    };
+    const FrameCorner frame(form, kFrameLeft, kFrameTop);
     // Creation order is the tab order: friends, first name, subject, message, own address,
     // Submit, Close.
-    in_frame("STATIC", "Your Friends E-mail ", SS_LEFT, 240, 240, 2535, 255, -1, true);
+    frame.MakeControl("STATIC", "Your Friends E-mail ", SS_LEFT, 240, 240, 2535, 255, -1, true);
     const int friend_tops[kFriendRows] = {630, 1000, 1365, 1725, 2085};
     const int friend_widths[kFriendRows] = {735, 735, 855, 855, 855};
     const int text_tops[kFriendRows] = {600, 960, 1320, 1680, 2040};
     const DWORD text_style = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
     for (int i = 0; i < kFriendRows; ++i) {
-        in_frame("STATIC", "Friend " + std::to_string(i + 1), SS_LEFT, 240, friend_tops[i],
-                 friend_widths[i], 255, -1);
-        HWND text = in_frame("EDIT", "", text_style, 1080, text_tops[i], 2415, 285, kFriend + i);
+        frame.MakeControl("STATIC", "Friend " + std::to_string(i + 1), SS_LEFT, 240, friend_tops[i],
+                          friend_widths[i], 255, -1);
+        HWND text =
+            frame.MakeControl("EDIT", "", text_style, 1080, text_tops[i], 2415, 285, kFriend + i);
         ::SendMessageA(text, EM_LIMITTEXT, 50, 0);
         friends_[static_cast<size_t>(i)] = text;
     }
-    in_frame("STATIC", "Your Message ", SS_LEFT, 240, 2520, 1935, 255, -1, true);
-    in_frame("STATIC", "First name", SS_LEFT, 240, 2895, 855, 255, -1);
-    first_name_ = in_frame("EDIT", "", text_style, 1200, 2880, 3975, 285, kFirstName);
-    in_frame("STATIC", "Subject", SS_LEFT, 240, 3270, 735, 255, -1);
-    subject_ = in_frame("EDIT", "", text_style, 1200, 3240, 3975, 285, kSubject);
-    in_frame("STATIC", "Message", SS_LEFT, 240, 3600, 855, 255, -1);
-    message_ =
-        in_frame("EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                 1200, 3600, 3975, 1245, kMessage);
+    frame.MakeControl("STATIC", "Your Message ", SS_LEFT, 240, 2520, 1935, 255, -1, true);
+    frame.MakeControl("STATIC", "First name", SS_LEFT, 240, 2895, 855, 255, -1);
+    first_name_ = frame.MakeControl("EDIT", "", text_style, 1200, 2880, 3975, 285, kFirstName);
+    frame.MakeControl("STATIC", "Subject", SS_LEFT, 240, 3270, 735, 255, -1);
+    subject_ = frame.MakeControl("EDIT", "", text_style, 1200, 3240, 3975, 285, kSubject);
+    frame.MakeControl("STATIC", "Message", SS_LEFT, 240, 3600, 855, 255, -1);
+    message_ = frame.MakeControl(
+        "EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 1200, 3600,
+        3975, 1245, kMessage);
     ::SetPropA(
         Hwnd(message_), kEditProcedure,
         reinterpret_cast<HANDLE>(::SetWindowLongPtrW(
             Hwnd(message_), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageTextProcedure))));
-    in_frame("STATIC", "Your e-mail", SS_LEFT, 240, 4950, 855, 255, -1);
-    own_address_ = in_frame("EDIT", "", text_style, 1200, 4920, 3975, 285, kOwnAddress);
+    frame.MakeControl("STATIC", "Your e-mail", SS_LEFT, 240, 4950, 855, 255, -1);
+    own_address_ = frame.MakeControl("EDIT", "", text_style, 1200, 4920, 3975, 285, kOwnAddress);
     ::SendMessageA(Hwnd(own_address_), EM_LIMITTEXT, 50, 0);
 
     MakeControl(form, "BUTTON", "Submit", BS_DEFPUSHBUTTON | WS_TABSTOP, 4680, 6480, 1095, 375,
@@ -130,13 +127,13 @@ Win32EmailView::~Win32EmailView() {
 
 void Win32EmailView::OnLoad() {
     logic_.OnLoad();
-    views::win32::SetText(Hwnd(subject_), kFormTitle);
+    SetText(Hwnd(subject_), kFormTitle);
     // An edit control's lines end with CR LF.
     std::string invitation;
     for (char c : InvitationText()) {
         invitation += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
-    views::win32::SetText(Hwnd(message_), invitation);
+    SetText(Hwnd(message_), invitation);
 }
 
 void Win32EmailView::Show() {
@@ -147,8 +144,8 @@ void Win32EmailView::Show() {
 
 void Win32EmailView::Submit() {
     if (logic_.Submit()) {
-        views::win32::SetText(Hwnd(own_address_), logic_.YourEmail());
-        views::win32::SetText(Hwnd(first_name_), logic_.FirstName());
+        SetText(Hwnd(own_address_), logic_.YourEmail());
+        SetText(Hwnd(first_name_), logic_.FirstName());
         ::DestroyWindow(Hwnd(window_));  // the program ends
     }
 }
@@ -157,11 +154,11 @@ void Win32EmailView::Command(int id, int notification) {
     if (notification == EN_CHANGE) {
         HWND control = ::GetDlgItem(Hwnd(window_), id);
         if (id >= kFriend && id < kFriend + kFriendRows) {
-            logic_.SetFriend(id - kFriend, views::win32::TextOf(control));
+            logic_.SetFriend(id - kFriend, TextOf(control));
         } else if (id == kFirstName) {
-            logic_.SetFirstName(views::win32::TextOf(control));
+            logic_.SetFirstName(TextOf(control));
         } else if (id == kOwnAddress) {
-            logic_.SetYourEmail(views::win32::TextOf(control));
+            logic_.SetYourEmail(TextOf(control));
         }
         return;
     }
@@ -185,12 +182,12 @@ long long Win32EmailView::Message(void* window, unsigned message, unsigned long 
             // The picture centred in its place in the frame.
             PAINTSTRUCT paint;
             HDC dc = ::BeginPaint(form, &paint);
-            const int left = views::win32::Px(kFrameLeft + 3840);
-            const int top = views::win32::Px(kFrameTop + 720);
-            const int width = std::min(picture_.width, 1350 / 15);
-            const int height = std::min(picture_.height, 1245 / 15);
-            platform::DrawPicture(dc, picture_, 0, 0, width, height, left + (1350 / 15 - width) / 2,
-                                  top + (1245 / 15 - height) / 2);
+            const int left = Px(kFrameLeft + 3840);
+            const int top = Px(kFrameTop + 720);
+            const int width = std::min(picture_.width, Px(1350));
+            const int height = std::min(picture_.height, Px(1245));
+            DrawPicture(dc, picture_, 0, 0, width, height, left + (Px(1350) - width) / 2,
+                        top + (Px(1245) - height) / 2);
             ::EndPaint(form, &paint);
             return 0;
         }

@@ -6,6 +6,14 @@
 
 namespace views::win32 {
 
+std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(),
+                                                          static_cast<int>(wide.size()))) -
+                1);
+    return wide;
+}
+
 HFONT SmallFont(bool bold) {
     static HFONT plain = nullptr;
     static HFONT heavy = nullptr;
@@ -20,10 +28,7 @@ HFONT SmallFont(bool bold) {
 
 HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD style, int left,
                  int top, int width, int height, int id, bool bold) {
-    std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(),
-                                                          static_cast<int>(wide.size()))) -
-                1);
+    const std::wstring wide = Wide(text);
     std::wstring wide_kind(kind, kind + std::char_traits<char>::length(kind));
     if (wide_kind == L"STATIC") {
         style |= SS_NOPREFIX;  // an "&" in a caption is text, not a mnemonic
@@ -34,6 +39,12 @@ HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD s
         ::GetModuleHandleA(nullptr), nullptr);
     ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(SmallFont(bold)), FALSE);
     return control;
+}
+
+HWND FrameCorner::MakeControl(const char* kind, const std::string& text, DWORD style, int left,
+                              int top, int width, int height, int id, bool bold) const {
+    return win32::MakeControl(form_, kind, text, style, left_ + left, top_ + top, width, height, id,
+                              bold);
 }
 
 HWND MakeForm(const char* kind, WNDPROC procedure, const std::string& title, int width, int height,
@@ -80,11 +91,7 @@ std::string TextOf(HWND control) {
 }
 
 void SetText(HWND control, const std::string& text) {
-    std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(),
-                                                          static_cast<int>(wide.size()))) -
-                1);
-    ::SetWindowTextW(control, wide.c_str());
+    ::SetWindowTextW(control, Wide(text).c_str());
 }
 
 }  // namespace views::win32

@@ -13,6 +13,14 @@ constexpr int Px(int twips) {
     return twips / 15;
 }
 
+// A window handle that our headers keep as a plain pointer (they bring no Windows headers).
+inline HWND Hwnd(void* handle) {
+    return static_cast<HWND>(handle);
+}
+
+// UTF-8 as the wide text Windows' own calls take.
+std::wstring Wide(const std::string& text);
+
 // The forms' face: a sans-serif of 10 pixels (the 8-point face of the original layout).
 HFONT SmallFont(bool bold);
 
@@ -20,6 +28,21 @@ HFONT SmallFont(bool bold);
 // parent's client area, with the small face; `id` is its command identifier.
 HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD style, int left,
                  int top, int width, int height, int id, bool bold = false);
+
+// The controls drawn in a frame. A frame holds nothing in Windows: they are children of the
+// form, placed from the frame's corner (`left`, `top` in twips from the form's client area).
+class FrameCorner {
+  public:
+    FrameCorner(HWND form, int left, int top) : form_(form), left_(left), top_(top) {}
+
+    // MakeControl on the form, `left` and `top` counted from the frame's corner.
+    HWND MakeControl(const char* kind, const std::string& text, DWORD style, int left, int top,
+                     int width, int height, int id, bool bold = false) const;
+
+  private:
+    HWND form_;
+    int left_, top_;
+};
 
 // A top-level form window of the class `kind` (registered with `procedure`), its client area
 // `width` x `height` twips, centred on the primary monitor's work area, not yet shown.
