@@ -59,6 +59,16 @@ class SettingsDialog : public QWidget, public host::Form {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The constructor's parts: each makes its controls at their places and connects them.
+    void MakeBallBoxes();  // on the card
+    void MakeLuckyNumbers();
+    void MakeHighestBallList();
+    void MakePotRow();
+    void MakeSoundSwitches();
+    void MakeLinks();
+    void MakeCloseButton();
+    void SetTabOrder();
+
     void OnLoad();
     // The logic's state into the controls: all of it, the ball boxes with the list, the pot.
     void ShowState();

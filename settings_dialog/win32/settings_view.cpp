@@ -16,7 +16,14 @@
 
 namespace settings_dialog {
 
+using platform::DrawPicture;
+using views::win32::FrameCorner;
+using views::win32::Hwnd;
 using views::win32::MakeControl;
+using views::win32::MakeForm;
+using views::win32::SetText;
+using views::win32::SmallFont;
+using views::win32::ViewProcedure;
 
 namespace {
 
@@ -34,12 +41,14 @@ enum : int {
     kClose,
 };
 
-// Where the card stands in the form, in pixels.
-constexpr int kCardLeft = 120 / 15, kCardTop = 120 / 15;
-
-HWND Hwnd(void* handle) {
-    return static_cast<HWND>(handle);
+// A frame with a bold caption at its place in the form, and where its controls go.
+FrameCorner MakeFrame(HWND form, const char* title, int left, int top, int width, int height) {
+    MakeControl(form, "BUTTON", title, BS_GROUPBOX, left, top, width, height, -1, true);
+    return FrameCorner(form, left, top);
 }
+
+// Where the card stands in the form, in pixels.
+constexpr int kCardLeft = views::win32::Px(120), kCardTop = views::win32::Px(120);
 
 // The pot in the user's currency format ("$10,000.00"); the text as it is when it is no number.
 std::string CurrencyText(const std::string& money) {
@@ -85,67 +94,82 @@ int64_t Win32SettingsView::WindowHandle() const {
 }
 
 void Win32SettingsView::Load() {
-    HWND form =
-        views::win32::MakeForm("GrindleSettings", views::win32::ViewProcedure<Win32SettingsView>,
-                               "Pobbleton Screen Saver", 7755, 5775, this);
-    window_ = form;
-    // The ball boxes: 7 to a row, each with its number plain and, while ticked, struck through.
+    window_ = MakeForm("GrindleSettings", ViewProcedure<Win32SettingsView>,
+                       "Pobbleton Screen Saver", 7755, 5775, this);
     // Creation order is the tab order: the balls, the list, the pot, the sounds, the links, Close.
-    for (int i = 0; i < kBallBoxes; ++i) {
-        ball_boxes_[static_cast<size_t>(i)] =
-            MakeControl(form, "BUTTON", "Ball " + std::to_string(i + 1), BS_OWNERDRAW | WS_TABSTOP,
-                        360 + 480 * (i % 7), 240 + 480 * (i / 7), 495, 495, kFirstBall + i);
-    }
-    // The frames and their notes (a frame holds nothing in Windows: its controls are placed from
-    // its corner).
-    auto frame = [&](const char* title, int left, int top, int width, int height) {
-        MakeControl(form, "BUTTON", title, BS_GROUPBOX, left, top, width, height, -1, true);
-    };
-    frame("Lucky Numbers Generated", 4200, 80, 3375, 1455);
-    MakeControl(form, "STATIC",
-                "Most frequent numbers generated from the last screen saver session.", SS_LEFT,
-                4200 + 120, 80 + 240, 3135, 495, -1);
-    lucky_numbers_ =
-        MakeControl(form, "STATIC", "", SS_LEFT, 4200 + 120, 80 + 840, 3135, 240, -1, true);
-    game_count_ =
-        MakeControl(form, "STATIC", "", SS_LEFT, 4200 + 120, 80 + 1080, 3135, 255, -1, true);
+    MakeBallBoxes();
+    MakeLuckyNumbers();
+    MakeHighestBallList();
+    MakePotRow();
+    MakeSoundSwitches();
+    MakeLinksAndClose();
+    logic_.OnLoad();
+    ShowState();
+}
 
-    frame("Maximum Amount of Balls Played", 4200, 1680, 3375, 1215);
-    MakeControl(form, "STATIC", "Change the maximum ball number to be picked.", SS_LEFT, 4200 + 120,
-                1680 + 240, 3135, 495, -1);
+void Win32SettingsView::MakeBallBoxes() {
+    // 7 to a row, each drawn with its number plain and, while ticked, struck through.
+    for (int i = 0; i < kBallBoxes; ++i) {
+        ball_boxes_[static_cast<size_t>(i)] = MakeControl(
+            Hwnd(window_), "BUTTON", "Ball " + std::to_string(i + 1), BS_OWNERDRAW | WS_TABSTOP,
+            360 + 480 * (i % 7), 240 + 480 * (i / 7), 495, 495, kFirstBall + i);
+    }
+}
+
+void Win32SettingsView::MakeLuckyNumbers() {
+    const FrameCorner frame =
+        MakeFrame(Hwnd(window_), "Lucky Numbers Generated", 4200, 80, 3375, 1455);
+    frame.MakeControl("STATIC",
+                      "Most frequent numbers generated from the last screen saver session.",
+                      SS_LEFT, 120, 240, 3135, 495, -1);
+    lucky_numbers_ = frame.MakeControl("STATIC", "", SS_LEFT, 120, 840, 3135, 240, -1, true);
+    game_count_ = frame.MakeControl("STATIC", "", SS_LEFT, 120, 1080, 3135, 255, -1, true);
+}
+
+void Win32SettingsView::MakeHighestBallList() {
+    const FrameCorner frame =
+        MakeFrame(Hwnd(window_), "Maximum Amount of Balls Played", 4200, 1680, 3375, 1215);
+    frame.MakeControl("STATIC", "Change the maximum ball number to be picked.", SS_LEFT, 120, 240,
+                      3135, 495, -1);
     // A drop-down list's height includes its open list.
-    highest_ball_ = MakeControl(form, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL,
-                                4200 + 840, 1680 + 720, 1695, 315 + 10 * 240, kHighestBall);
+    highest_ball_ = frame.MakeControl("COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL,
+                                      840, 720, 1695, 315 + 10 * 240, kHighestBall);
     for (int position = 0; position < kListEntries; ++position) {
         ::SendMessageA(
             Hwnd(highest_ball_), CB_ADDSTRING, 0,
             reinterpret_cast<LPARAM>(std::to_string(logic_.HighestBallAt(position)).c_str()));
     }
+}
 
-    frame("Amount of Money in Pot", 4200, 3000, 3375, 1815);
-    MakeControl(form, "STATIC",
-                "The current amount of money in the pot. Add more to keep the lottery game "
-                "running.",
-                SS_LEFT, 4200 + 120, 3000 + 240, 3135, 495, -1);
-    pot_ = MakeControl(form, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4200 + 240,
-                       3000 + 840, 1455, 325, kPot);
-    MakeControl(form, "BUTTON", "Add $5,000", BS_PUSHBUTTON | WS_TABSTOP, 4200 + 1800, 3000 + 820,
-                1335, 375, kAddMoney);
-    MakeControl(form, "BUTTON", "Start at $10,000", BS_PUSHBUTTON | WS_TABSTOP, 4200 + 720,
-                3000 + 1320, 1935, 375, kStartAnew);
+void Win32SettingsView::MakePotRow() {
+    const FrameCorner frame =
+        MakeFrame(Hwnd(window_), "Amount of Money in Pot", 4200, 3000, 3375, 1815);
+    frame.MakeControl("STATIC",
+                      "The current amount of money in the pot. Add more to keep the lottery game "
+                      "running.",
+                      SS_LEFT, 120, 240, 3135, 495, -1);
+    pot_ = frame.MakeControl("EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 240, 840, 1455,
+                             325, kPot);
+    frame.MakeControl("BUTTON", "Add $5,000", BS_PUSHBUTTON | WS_TABSTOP, 1800, 820, 1335, 375,
+                      kAddMoney);
+    frame.MakeControl("BUTTON", "Start at $10,000", BS_PUSHBUTTON | WS_TABSTOP, 720, 1320, 1935,
+                      375, kStartAnew);
+}
 
-    pick_sound_ = MakeControl(form, "BUTTON", "Enable Pick Sound", BS_AUTOCHECKBOX | WS_TABSTOP,
-                              4320, 4920, 1935, 375, kPickSound);
-    win_sound_ = MakeControl(form, "BUTTON", "Enable Win Sound", BS_AUTOCHECKBOX | WS_TABSTOP, 4320,
-                             5280, 1935, 375, kWinSound);
+void Win32SettingsView::MakeSoundSwitches() {
+    pick_sound_ = MakeControl(Hwnd(window_), "BUTTON", "Enable Pick Sound",
+                              BS_AUTOCHECKBOX | WS_TABSTOP, 4320, 4920, 1935, 375, kPickSound);
+    win_sound_ = MakeControl(Hwnd(window_), "BUTTON", "Enable Win Sound",
+                             BS_AUTOCHECKBOX | WS_TABSTOP, 4320, 5280, 1935, 375, kWinSound);
+}
+
+void Win32SettingsView::MakeLinksAndClose() {
+    HWND form = Hwnd(window_);
     MakeControl(form, "BUTTON", "Visit our web site", BS_OWNERDRAW | WS_TABSTOP, 120, 4920, 1815,
                 375, kWebsite);
     MakeControl(form, "BUTTON", "Recommend us to a friend", BS_OWNERDRAW | WS_TABSTOP, 2160, 4920,
                 1815, 405, kRecommend);
     MakeControl(form, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, 6480, 5160, 1095, 400, kClose);
-
-    logic_.OnLoad();
-    ShowState();
 }
 
 void Win32SettingsView::Show() {
@@ -169,8 +193,8 @@ void Win32SettingsView::Unload() {
 void Win32SettingsView::ShowState() {
     ShowBalls();
     ShowPot();
-    views::win32::SetText(Hwnd(lucky_numbers_), logic_.LuckyCaption());
-    views::win32::SetText(Hwnd(game_count_), logic_.GamesCaption());
+    SetText(Hwnd(lucky_numbers_), logic_.LuckyCaption());
+    SetText(Hwnd(game_count_), logic_.GamesCaption());
     ::SendMessageA(Hwnd(pick_sound_), BM_SETCHECK, logic_.SoundPick() ? BST_CHECKED : 0, 0);
     ::SendMessageA(Hwnd(win_sound_), BM_SETCHECK, logic_.SoundWin() ? BST_CHECKED : 0, 0);
 }
@@ -186,7 +210,7 @@ void Win32SettingsView::ShowBalls() {
 }
 
 void Win32SettingsView::ShowPot() {
-    views::win32::SetText(Hwnd(pot_), CurrencyText(logic_.PotText()));
+    SetText(Hwnd(pot_), CurrencyText(logic_.PotText()));
 }
 
 void Win32SettingsView::Command(int id, int notification) {
@@ -256,7 +280,7 @@ void Win32SettingsView::DrawItem(const void* data) {
         const int card_x = corner.x - kCardLeft, card_y = corner.y - kCardTop;
         if (card_x >= 0 && card_y >= 0 && card_x + place.right <= card_.width &&
             card_y + place.bottom <= card_.height) {
-            platform::DrawPicture(dc, card_, card_x, card_y, place.right, place.bottom, 0, 0);
+            DrawPicture(dc, card_, card_x, card_y, place.right, place.bottom, 0, 0);
         }
         const int index = id - kFirstBall;
         picture = logic_.BallTicked(index) ? &boxes_struck_ : &boxes_;
@@ -277,20 +301,20 @@ void Win32SettingsView::DrawItem(const void* data) {
     if (id == kClose) {
         // The mark, then the caption beside it, the two centred together.
         SIZE caption{};
-        HGDIOBJ old_font = ::SelectObject(dc, views::win32::SmallFont(false));
+        HGDIOBJ old_font = ::SelectObject(dc, SmallFont(false));
         ::GetTextExtentPoint32A(dc, "Close", 5, &caption);
         const int left =
             place.left + (place.right - place.left - width - 4 - caption.cx) / 2 + shift;
-        platform::DrawPicture(dc, *picture, 0, 0, width, height, left,
-                              place.top + (place.bottom - place.top - height) / 2 + shift);
+        DrawPicture(dc, *picture, 0, 0, width, height, left,
+                    place.top + (place.bottom - place.top - height) / 2 + shift);
         ::SetBkMode(dc, TRANSPARENT);
         ::TextOutA(dc, left + width + 4,
                    place.top + (place.bottom - place.top - caption.cy) / 2 + shift, "Close", 5);
         ::SelectObject(dc, old_font);
     } else {
-        platform::DrawPicture(dc, *picture, x, 0, width, height,
-                              place.left + (place.right - place.left - width) / 2 + shift,
-                              place.top + (place.bottom - place.top - height) / 2 + shift);
+        DrawPicture(dc, *picture, x, 0, width, height,
+                    place.left + (place.right - place.left - width) / 2 + shift,
+                    place.top + (place.bottom - place.top - height) / 2 + shift);
     }
     if (item->itemState & ODS_FOCUS) {
         RECT focus = place;
@@ -314,8 +338,8 @@ long long Win32SettingsView::Message(void* window, unsigned message, unsigned lo
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = ::BeginPaint(form, &paint);
-            platform::DrawPicture(dc, card_, 0, 0, std::min(card_.width, 3885 / 15),
-                                  std::min(card_.height, 4710 / 15), kCardLeft, kCardTop);
+            DrawPicture(dc, card_, 0, 0, std::min(card_.width, views::win32::Px(3885)),
+                        std::min(card_.height, views::win32::Px(4710)), kCardLeft, kCardTop);
             ::EndPaint(form, &paint);
             return 0;
         }

@@ -29,6 +29,14 @@ class Win32SettingsView : public host::Form {
     long long Message(void* window, unsigned message, unsigned long long wparam, long long lparam);
 
   private:
+    // Load's parts: each makes its controls at their places.
+    void MakeBallBoxes();
+    void MakeLuckyNumbers();
+    void MakeHighestBallList();
+    void MakePotRow();
+    void MakeSoundSwitches();
+    void MakeLinksAndClose();
+
     void ShowState();
     void ShowBalls();
     void ShowPot();
