@@ -2,7 +2,7 @@
 // command line and ends when its window closes.
 #include <QApplication>
 
-#include "mailer/qt_email_form.h"
+#include "mailer/qt/email_form.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

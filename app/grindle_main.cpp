@@ -19,7 +19,7 @@
 // Xlib last: its macros clash with Qt's names.
 #include "platform/x11/shm_surface.h"
 #include "platform/x11/xscreensaver_config.h"
-#include "settings_dialog/qt_settings_dialog.h"
+#include "settings_dialog/qt/settings_dialog.h"
 
 namespace {
 

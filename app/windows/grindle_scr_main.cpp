@@ -7,7 +7,7 @@
 #include "game/game.h"
 #include "platform/windows/windows_platform.h"
 #include "saver/screen_saver.h"
-#include "settings_dialog/win32_settings_view.h"
+#include "settings_dialog/win32/settings_view.h"
 // Windows' headers last: their macros clash with our names.
 #include "platform/windows/win32.h"
 

@@ -3,7 +3,7 @@
 #include "platform/windows/gdi_game_window.h"
 
 #include "graphics/bmp_file.h"
-#include "platform/windows/form_controls.h"
+#include "platform/windows/dib_picture.h"
 #include "platform/windows/win32.h"
 
 namespace platform {
@@ -82,7 +82,7 @@ HBRUSH WallpaperBrush(const std::string& path) {
     if (!tile) {
         return static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     }
-    const BITMAPINFO info = forms::TopDownInfo(tile->width, tile->height);
+    const BITMAPINFO info = TopDownInfo(tile->width, tile->height);
     HDC screen = ::GetDC(nullptr);
     HBITMAP bitmap = ::CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, tile->pixels.data(), &info,
                                       DIB_RGB_COLORS);
@@ -125,7 +125,7 @@ std::unique_ptr<GdiGameWindow> GdiGameWindow::Make(WindowEvents& events,
     // The primary monitor's pixels: the game draws 1:1 at the system's resolution.
     game->width_ = ::GetSystemMetrics(SM_CXSCREEN);
     game->height_ = ::GetSystemMetrics(SM_CYSCREEN);
-    const BITMAPINFO info = forms::TopDownInfo(game->width_, game->height_);
+    const BITMAPINFO info = TopDownInfo(game->width_, game->height_);
     HDC screen = ::GetDC(nullptr);
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

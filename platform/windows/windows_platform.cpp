@@ -7,7 +7,7 @@
 
 #include "graphics/bmp_file.h"
 #include "platform/find_file.h"
-#include "platform/windows/form_controls.h"
+#include "platform/windows/dib_picture.h"
 #include "platform/windows/gdi_game_window.h"
 #include "platform/windows/win32.h"
 #include "settings/profile_file.h"
@@ -420,8 +420,8 @@ void WindowsPlatform::CopyPictureToWindow(int64_t window, const Image& picture, 
         return;
     }
     HDC dc = ::GetDC(target);
-    forms::DrawPicture(dc, picture, 0, 0, std::min(width, picture.width),
-                       std::min(height, picture.height), 0, 0);
+    DrawPicture(dc, picture, 0, 0, std::min(width, picture.width), std::min(height, picture.height),
+                0, 0);
     ::ReleaseDC(target, dc);
     ::GdiFlush();
 }

@@ -2,7 +2,7 @@
 // order, a failed check that keeps the form open, and a submission that opens the address with
 // every typed value intact and closes the form. The rules themselves are tested on the logic
 // (email_logic_test.cpp).
-#include "mailer/qt_email_form.h"
+#include "mailer/qt/email_form.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/twips_layout.h"
 #include "tests/support/form_layout.h"
+#include "views/twips_layout.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ struct Form {
     }
     void Fill(std::vector<QString> friends, const QString& own, const QString& first) {
         for (int i = 0; i < 5; ++i) {
-            form->TextFriend[i]->setText(i < static_cast<int>(friends.size()) ? friends[i] : "");
+            form->friends[i]->setText(i < static_cast<int>(friends.size()) ? friends[i] : "");
         }
-        form->TextYourEmail->setText(own);
-        form->TextFirstName->setText(first);
+        form->own_address->setText(own);
+        form->first_name->setText(first);
     }
     std::unique_ptr<mailer::EmailForm> form;
     std::vector<std::string> messages;
@@ -53,26 +53,26 @@ QWidget* NextTabStop(QWidget* widget) {
 TEST(EmailForm, ShowsItsTitleMessageAndPlace) {
     Form f;
     EXPECT_EQ(f.form->windowTitle(), "Vexo Pobbleton Screen Saver");
-    EXPECT_EQ(f.form->TextSubject->text(), "Vexo Pobbleton Screen Saver");
-    EXPECT_EQ(f.form->TextMessage->toPlainText(),
+    EXPECT_EQ(f.form->subject->text(), "Vexo Pobbleton Screen Saver");
+    EXPECT_EQ(f.form->message->toPlainText(),
               "Here's something that might interest you. Download Vexo Pobbleton Screen Saver at "
               "www.vexosoftware.example and try your luck at 1 Million dollars of play-money with "
               "this addictive screen saver.");
     EXPECT_EQ(f.form->width(), 400);   // 6000 twips
     EXPECT_EQ(f.form->height(), 473);  // 7095 twips
-    EXPECT_EQ(f.form->TextFriend[0]->maxLength(), 50);
-    EXPECT_EQ(f.form->TextYourEmail->maxLength(), 50);
-    EXPECT_EQ(f.form->CommandSubmit->geometry(), QRect(312, 432, 73, 25));
+    EXPECT_EQ(f.form->friends[0]->maxLength(), 50);
+    EXPECT_EQ(f.form->own_address->maxLength(), 50);
+    EXPECT_EQ(f.form->submit->geometry(), QRect(312, 432, 73, 25));
     // Tab order: the friends first, then first name, subject, message, own address, Submit.
-    std::vector<QWidget*> order = {f.form->TextFriend[0]};
+    std::vector<QWidget*> order = {f.form->friends[0]};
     for (int i = 0; i < 10; ++i) {
         order.push_back(NextTabStop(order.back()));
     }
-    EXPECT_EQ(order, (std::vector<QWidget*>{
-                         f.form->TextFriend[0], f.form->TextFriend[1], f.form->TextFriend[2],
-                         f.form->TextFriend[3], f.form->TextFriend[4], f.form->TextFirstName,
-                         f.form->TextSubject, f.form->TextMessage, f.form->TextYourEmail,
-                         f.form->CommandSubmit, f.form->CommandNeverShow}));
+    EXPECT_EQ(order,
+              (std::vector<QWidget*>{f.form->friends[0], f.form->friends[1], f.form->friends[2],
+                                     f.form->friends[3], f.form->friends[4], f.form->first_name,
+                                     f.form->subject, f.form->message, f.form->own_address,
+                                     f.form->submit, f.form->close_button}));
 }
 
 TEST(EmailForm, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
@@ -98,7 +98,7 @@ TEST(EmailForm, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
     for (const Case& c : cases) {
         Form f;
         f.Fill(c.friends, c.own, c.first);
-        f.form->CommandSubmit->click();
+        f.form->submit->click();
         if (c.message == nullptr) {
             EXPECT_TRUE(f.messages.empty()) << c.what;
             EXPECT_EQ(f.opened.size(), 1u) << c.what;
@@ -107,7 +107,7 @@ TEST(EmailForm, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
             EXPECT_EQ(f.messages, std::vector<std::string>{c.message}) << c.what;
             EXPECT_TRUE(f.opened.empty()) << c.what;
             EXPECT_TRUE(f.form->isVisible()) << c.what;
-            EXPECT_EQ(f.form->TextYourEmail->text(), c.own) << c.what << ": the input stays";
+            EXPECT_EQ(f.form->own_address->text(), c.own) << c.what << ": the input stays";
         }
     }
 }
@@ -115,14 +115,14 @@ TEST(EmailForm, SubmitTellsTheFirstFailureOrOpensTheAddressAndCloses) {
 TEST(EmailForm, ASubmissionSendsTheTrimmedValuesAndShowsThem) {
     Form f;
     f.Fill({"  ann@x.org ", "   ", " cat@w.io"}, "  me@z.com  ", "  Mary Ann  ");
-    f.form->CommandSubmit->click();
+    f.form->submit->click();
     ASSERT_EQ(f.opened.size(), 1u);
     EXPECT_EQ(f.opened[0],
               "http://www.vexosoftware.example/emsoftware.php?s=23&te=ann@x.org,,cat@w.io,,"
               "&fe=me@z.com&n=Mary%20Ann");
-    EXPECT_EQ(f.form->TextYourEmail->text(), "me@z.com");
-    EXPECT_EQ(f.form->TextFirstName->text(), "Mary Ann");
-    EXPECT_EQ(f.form->TextFriend[0]->text(), "  ann@x.org ") << "the friend rows stay as typed";
+    EXPECT_EQ(f.form->own_address->text(), "me@z.com");
+    EXPECT_EQ(f.form->first_name->text(), "Mary Ann");
+    EXPECT_EQ(f.form->friends[0]->text(), "  ann@x.org ") << "the friend rows stay as typed";
 }
 
 // The query items of an opened address, each fully decoded as the web site reads it; the friend
@@ -163,8 +163,8 @@ TEST(EmailForm, EveryTypedValueIsParsedBackExactly) {
         const QString friend_address = value + "@x.org";
         const QString own_address = "me." + value + "@z.com";
         f.Fill({friend_address, "", "b@y.net"}, own_address, value);
-        ASSERT_EQ(f.form->TextFirstName->text(), value) << "the box keeps what was typed";
-        f.form->CommandSubmit->click();
+        ASSERT_EQ(f.form->first_name->text(), value) << "the box keeps what was typed";
+        f.form->submit->click();
         ASSERT_EQ(f.opened.size(), 1u) << value.toStdString();
         const Submitted got(f.opened[0]);
         EXPECT_TRUE(got.valid) << f.opened[0];
@@ -180,47 +180,47 @@ TEST(EmailForm, EveryTypedValueIsParsedBackExactly) {
 TEST(EmailForm, EveryControlStandsAtItsPlace) {
     Form f;
     EXPECT_EQ(f.form->size(), QSize(6000 / 15, 7095 / 15));
-    testing_support::ExpectControlsInPlace(*f.form,
-                                           {
-                                               {"LabelEmail", "", 240, 120, 5505, 780},
-                                               {"Frame1", "", 240, 960, 5535, 5415},
-                                               {"LabelFriends", "Frame1", 240, 240, 2535, 255},
-                                               {"LabelFriend1", "Frame1", 240, 630, 735, 255},
-                                               {"LabelFriend2", "Frame1", 240, 1000, 735, 255},
-                                               {"LabelFriend3", "Frame1", 240, 1365, 855, 255},
-                                               {"LabelFriend4", "Frame1", 240, 1725, 855, 255},
-                                               {"LabelFriend5", "Frame1", 240, 2085, 855, 255},
-                                               {"TextFriend1", "Frame1", 1080, 600, 2415, 285},
-                                               {"TextFriend2", "Frame1", 1080, 960, 2415, 285},
-                                               {"TextFriend3", "Frame1", 1080, 1320, 2415, 285},
-                                               {"TextFriend4", "Frame1", 1080, 1680, 2415, 285},
-                                               {"TextFriend5", "Frame1", 1080, 2040, 2415, 285},
-                                               {"ImageEmail", "Frame1", 3840, 720, 1350, 1245},
-                                               {"LabelMess", "Frame1", 240, 2520, 1935, 255},
-                                               {"LabelFirstName", "Frame1", 240, 2895, 855, 255},
-                                               {"TextFirstName", "Frame1", 1200, 2880, 3975, 285},
-                                               {"LabelSubject", "Frame1", 240, 3270, 735, 255},
-                                               {"TextSubject", "Frame1", 1200, 3240, 3975, 285},
-                                               {"LabelMessage", "Frame1", 240, 3600, 855, 255},
-                                               {"TextMessage", "Frame1", 1200, 3600, 3975, 1245},
-                                               {"LabelYourEmail", "Frame1", 240, 4950, 855, 255},
-                                               {"TextYourEmail", "Frame1", 1200, 4920, 3975, 285},
-                                               {"CommandSubmit", "", 4680, 6480, 1095, 375},
-                                               {"CommandNeverShow", "", 240, 6480, 1335, 375},
-                                               {"LabelSubmit", "", 1800, 6480, 2775, 495},
-                                           });
+    testing_support::ExpectControlsInPlace(
+        *f.form, {
+                     {"thanks", "", 240, 120, 5505, 780},
+                     {"entry_frame", "", 240, 960, 5535, 5415},
+                     {"friends_heading", "entry_frame", 240, 240, 2535, 255},
+                     {"friend_1_label", "entry_frame", 240, 630, 735, 255},
+                     {"friend_2_label", "entry_frame", 240, 1000, 735, 255},
+                     {"friend_3_label", "entry_frame", 240, 1365, 855, 255},
+                     {"friend_4_label", "entry_frame", 240, 1725, 855, 255},
+                     {"friend_5_label", "entry_frame", 240, 2085, 855, 255},
+                     {"friend_1", "entry_frame", 1080, 600, 2415, 285},
+                     {"friend_2", "entry_frame", 1080, 960, 2415, 285},
+                     {"friend_3", "entry_frame", 1080, 1320, 2415, 285},
+                     {"friend_4", "entry_frame", 1080, 1680, 2415, 285},
+                     {"friend_5", "entry_frame", 1080, 2040, 2415, 285},
+                     {"picture", "entry_frame", 3840, 720, 1350, 1245},
+                     {"message_heading", "entry_frame", 240, 2520, 1935, 255},
+                     {"first_name_label", "entry_frame", 240, 2895, 855, 255},
+                     {"first_name", "entry_frame", 1200, 2880, 3975, 285},
+                     {"subject_label", "entry_frame", 240, 3270, 735, 255},
+                     {"subject", "entry_frame", 1200, 3240, 3975, 285},
+                     {"message_label", "entry_frame", 240, 3600, 855, 255},
+                     {"message", "entry_frame", 1200, 3600, 3975, 1245},
+                     {"own_address_label", "entry_frame", 240, 4950, 855, 255},
+                     {"own_address", "entry_frame", 1200, 4920, 3975, 285},
+                     {"submit", "", 4680, 6480, 1095, 375},
+                     {"close", "", 240, 6480, 1335, 375},
+                     {"submit_note", "", 1800, 6480, 2775, 495},
+                 });
 }
 
 TEST(EmailForm, EveryCaptionShowsItsWholeText) {
     Form f;
-    testing_support::ExpectLabelsShowTheirWholeText(*f.form, platform::kFormFontFamily, 2);
+    testing_support::ExpectLabelsShowTheirWholeText(*f.form, views::kFormFontFamily, 2);
     testing_support::ExpectButtonAndFrameCaptionsFit(*f.form, 2);
 }
 
 TEST(EmailForm, CloseEndsWithoutSubmitting) {
     Form f;
     f.Fill({"a@b.c"}, "me@x.y", "Ann");
-    f.form->CommandNeverShow->click();
+    f.form->close_button->click();
     EXPECT_FALSE(f.form->isVisible());
     EXPECT_TRUE(f.opened.empty());
 }

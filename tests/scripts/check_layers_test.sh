@@ -37,9 +37,13 @@ good_tree() {
     put "$tree" host/screen_saver.cpp '  #  include "platform/platform.h"' '#include "lang/conversions.h"'
     put "$tree" game/game.cpp '#include "host/screen_saver.h"' '#include "graphics/sprite.h"' \
         '#include "game.h"'
-    put "$tree" settings_dialog/view.cpp '#include <QDialog>' '#include "platform/qt/qt_platform.h"' \
-        '#include "host/screen_saver.h"'
-    put "$tree" mailer/qt_email_form.cpp '#include "platform/qt/qt_platform.h"'
+    put "$tree" views/twips_layout.h '#include <QLabel>' '#include "host/screen_saver.h"'
+    put "$tree" views/win32/form_controls.cpp '#include "platform/qt_platform.h"' \
+        '#include "views/twips_layout.h"'
+    put "$tree" settings_dialog/view.cpp '#include <QDialog>' '#include "platform/qt_platform.h"' \
+        '#include "host/screen_saver.h"' '#include "views/twips_layout.h"'
+    put "$tree" mailer/qt/email_form.cpp '#include "platform/qt_platform.h"' \
+        '#include "views/twips_layout.h"'
     put "$tree" app/grindle_main.cpp '#include "game/game.h"' \
         '#include "settings_dialog/view.h"' '#include "platform/qt/qt_platform.h"' '#include <QApplication>'
     put "$tree" tests/game/game_test.cpp '#include "app/anything.h"' '#include <QImage>'
@@ -65,9 +69,12 @@ cases=(
     'game/xlib.cpp|#include <X11/Xlib.h>|game/xlib.cpp:2: includes <X11/Xlib.h>: game/ knows no Qt'
     'lang/qt.h|#include <QString>|lang/qt.h:2: includes <QString>: lang/ knows no Qt'
     'platform/environment.h|#include <QProcess>|platform/environment.h:2: includes <QProcess>: the platform interface knows no Qt'
-    'platform/image.h|#include "platform/qt/qt_platform.h"|platform/image.h:2: includes "platform/qt/qt_platform.h": the platform interface includes none of its implementations'
-    'host/implementation.cpp|#include "platform/qt/qt_platform.h"|host/implementation.cpp:2: includes "platform/qt/qt_platform.h": a platform implementation'
-    'game/fake.cpp|#include "tests/support/fake_platform.h"|game/fake.cpp:2: includes "tests/support/fake_platform.h": a platform implementation'
+    'platform/image.h|#include "platform/qt_platform.h"|platform/image.h:2: includes "platform/qt_platform.h": the platform interface includes none of its implementations'
+    'host/implementation.cpp|#include "platform/qt_platform.h"|host/implementation.cpp:2: includes "platform/qt_platform.h": a platform implementation'
+    'game/fake.cpp|#include "platform/fake_platform.h"|game/fake.cpp:2: includes "platform/fake_platform.h": a platform implementation'
+    'views/upwards.cpp|#include "mailer/qt/email_form.h"|views/upwards.cpp:2: includes "mailer/qt/email_form.h": mailer/ is above views/'
+    'host/views.cpp|#include "views/twips_layout.h"|host/views.cpp:2: includes "views/twips_layout.h": views/ is above host/'
+    'game/views.cpp|#include "views/twips_layout.h"|game/views.cpp:2: includes "views/twips_layout.h": views/ belongs to the forms'
     'game/test_only.cpp|#include "tests/support/temp_folder.h"|game/test_only.cpp:2: includes "tests/support/temp_folder.h": tests/ stands outside the program'
 )
 all="$work/all"

@@ -2,7 +2,7 @@
 // settings shown, the highest-ball list picked by keys, the pot shown in dollars, Close with too
 // few balls, with six and with a settings file that cannot be written, closing by the window, and
 // the two links. The rules themselves are tested on the logic (settings_logic_test.cpp).
-#include "settings_dialog/qt_settings_dialog.h"
+#include "settings_dialog/qt/settings_dialog.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -19,9 +19,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/twips_layout.h"
 #include "tests/settings_dialog/settings_fixture.h"
 #include "tests/support/form_layout.h"
+#include "views/twips_layout.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class SettingsDialogTest : public testing_support::SettingsFileTest {
     std::vector<int> Ticked() const {
         std::vector<int> balls;
         for (int i = 0; i < 59; ++i) {
-            if (dialog->Check[static_cast<size_t>(i)]->isChecked()) {
+            if (dialog->ball_boxes[static_cast<size_t>(i)]->isChecked()) {
                 balls.push_back(i + 1);
             }
         }
@@ -49,22 +49,22 @@ class SettingsDialogTest : public testing_support::SettingsFileTest {
     }
 
     int VisibleBalls() const {
-        return static_cast<int>(std::count_if(dialog->Check.begin(), dialog->Check.end(),
+        return static_cast<int>(std::count_if(dialog->ball_boxes.begin(), dialog->ball_boxes.end(),
                                               [](QToolButton* b) { return !b->isHidden(); }));
     }
 
     void Tick(std::initializer_list<int> balls) {
-        for (QToolButton* box : dialog->Check) {
+        for (QToolButton* box : dialog->ball_boxes) {
             box->setChecked(false);
         }
         for (int n : balls) {
-            dialog->Check[static_cast<size_t>(n - 1)]->click();
+            dialog->ball_boxes[static_cast<size_t>(n - 1)]->click();
         }
     }
 
     // Picks the list entry `text` as a user does with the keyboard: Home, then Down.
     void PickHighestBall(const QString& text) {
-        QComboBox* list = dialog->ComboMax;
+        QComboBox* list = dialog->highest_ball;
         const int target = list->findText(text);
         ASSERT_GE(target, 0) << text.toStdString();
         PressKey(list, Qt::Key_Home);
@@ -90,32 +90,32 @@ TEST_F(SettingsDialogTest, WithoutASettingsFileEverythingStartsPlain) {
     EXPECT_EQ(d.width(), 517);   // 7755 twips
     EXPECT_EQ(d.height(), 385);  // 5775 twips
     EXPECT_TRUE(Ticked().empty());
-    EXPECT_TRUE(d.CheckSoundPick->isChecked());
-    EXPECT_TRUE(d.CheckSoundWin->isChecked());
-    EXPECT_EQ(d.LuckyLabel->text(), " -  -  -  -  - ");
-    EXPECT_EQ(d.GameLabel->text(), "from  games");
-    EXPECT_EQ(d.ComboMax->currentText(), "59");
-    EXPECT_EQ(d.TextMoney->text(), "$10,000.00");
+    EXPECT_TRUE(d.pick_sound->isChecked());
+    EXPECT_TRUE(d.win_sound->isChecked());
+    EXPECT_EQ(d.lucky_numbers->text(), " -  -  -  -  - ");
+    EXPECT_EQ(d.game_count->text(), "from  games");
+    EXPECT_EQ(d.highest_ball->currentText(), "59");
+    EXPECT_EQ(d.pot->text(), "$10,000.00");
     EXPECT_EQ(VisibleBalls(), 59);
-    EXPECT_EQ(d.Check[8]->geometry(), QRect(56, 48, 33, 33));  // ball 9: column 1, row 1
+    EXPECT_EQ(d.ball_boxes[8]->geometry(), QRect(56, 48, 33, 33));  // ball 9: column 1, row 1
 }
 
 TEST_F(SettingsDialogTest, LoadsTheStoredSettings) {
     WriteSettings("57", "5000");
     auto& d = Open();
     EXPECT_EQ(Ticked(), (std::vector<int>{7, 12, 19, 28, 34, 45}));
-    EXPECT_TRUE(d.CheckSoundPick->isChecked());
-    EXPECT_FALSE(d.CheckSoundWin->isChecked());
-    EXPECT_EQ(d.LuckyLabel->text(), "07 - 12 - 45 - 03 - 59 - 21");
-    EXPECT_EQ(d.GameLabel->text(), "from 1234 games");
-    EXPECT_EQ(d.ComboMax->currentText(), "57");
-    EXPECT_EQ(d.TextMoney->text(), "$5,000.00");
+    EXPECT_TRUE(d.pick_sound->isChecked());
+    EXPECT_FALSE(d.win_sound->isChecked());
+    EXPECT_EQ(d.lucky_numbers->text(), "07 - 12 - 45 - 03 - 59 - 21");
+    EXPECT_EQ(d.game_count->text(), "from 1234 games");
+    EXPECT_EQ(d.highest_ball->currentText(), "57");
+    EXPECT_EQ(d.pot->text(), "$5,000.00");
 }
 
 TEST_F(SettingsDialogTest, AHighestBallOf55HidesAndUnticksTheBallsAbove) {
     WriteSettings("55", "5000", {"3", "56", "57", "10", "59", "20"});
     auto& d = Open();
-    EXPECT_EQ(d.ComboMax->currentText(), "55");
+    EXPECT_EQ(d.highest_ball->currentText(), "55");
     EXPECT_EQ(VisibleBalls(), 55);
     EXPECT_EQ(Ticked(), (std::vector<int>{3, 10, 20}));
     // Choosing 59 again shows them, unticked.
@@ -137,21 +137,21 @@ TEST_F(SettingsDialogTest, PickingInTheHighestBallListHidesAndUnticksTheBallsAbo
         PickHighestBall(c.entry);
         EXPECT_EQ(VisibleBalls(), c.visible) << c.entry;
         EXPECT_EQ(Ticked(), c.ticked) << c.entry;
-        EXPECT_TRUE(d.Check[static_cast<size_t>(c.visible - 1)]->isVisibleTo(&d)) << c.entry;
-        EXPECT_FALSE(d.Check[static_cast<size_t>(c.visible)]->isVisibleTo(&d)) << c.entry;
+        EXPECT_TRUE(d.ball_boxes[static_cast<size_t>(c.visible - 1)]->isVisibleTo(&d)) << c.entry;
+        EXPECT_FALSE(d.ball_boxes[static_cast<size_t>(c.visible)]->isVisibleTo(&d)) << c.entry;
     }
     // The last pick is what Close saves.
     Tick({1, 2, 3, 4, 5, 6});
     fake.ClearCalls();
-    d.CmdClose->click();
+    d.close_button->click();
     EXPECT_EQ(Writes(), CloseWrites({1, 2, 3, 4, 5, 6}, "1", "0", "52", "5000"));
 }
 
 TEST_F(SettingsDialogTest, AHighestBallOutsideTheListShows59AndANewPot) {
     WriteSettings("61", "5000");
     auto& d = Open();
-    EXPECT_EQ(d.ComboMax->currentText(), "59");
-    EXPECT_EQ(d.TextMoney->text(), "$10,000.00");
+    EXPECT_EQ(d.highest_ball->currentText(), "59");
+    EXPECT_EQ(d.pot->text(), "$10,000.00");
     EXPECT_EQ(VisibleBalls(), 59);
 }
 
@@ -159,21 +159,21 @@ TEST_F(SettingsDialogTest, ThePotButtonsShowThePotInDollars) {
     WriteSettings("59", "95000");
     auto& d = Open();
     fake.ClearCalls();
-    d.CommandAddMoney->click();
-    EXPECT_EQ(d.TextMoney->text(), "$100,000.00");
+    d.add_money->click();
+    EXPECT_EQ(d.pot->text(), "$100,000.00");
     EXPECT_TRUE(Messages().empty());
-    d.CommandAddMoney->click();
-    EXPECT_EQ(d.TextMoney->text(), "$100,000.00");
+    d.add_money->click();
+    EXPECT_EQ(d.pot->text(), "$100,000.00");
     EXPECT_EQ(Messages(), std::vector<std::string>{kPotLimitMessage});
-    d.Command1->click();  // "Start at $10,000"
-    EXPECT_EQ(d.TextMoney->text(), "$10,000.00");
-    d.CommandAddMoney->click();
-    EXPECT_EQ(d.TextMoney->text(), "$15,000.00");
+    d.start_anew->click();  // "Start at $10,000"
+    EXPECT_EQ(d.pot->text(), "$10,000.00");
+    d.add_money->click();
+    EXPECT_EQ(d.pot->text(), "$15,000.00");
     // The pot box is shown only: what is typed into it is never saved.
-    d.TextMoney->setText("$99,999.00");
+    d.pot->setText("$99,999.00");
     Tick({1, 2, 3, 4, 5, 6});
     fake.ClearCalls();
-    d.CmdClose->click();
+    d.close_button->click();
     EXPECT_EQ(Writes(), CloseWrites({1, 2, 3, 4, 5, 6}, "1", "0", "59", "15000"));
 }
 
@@ -196,7 +196,7 @@ TEST_F(SettingsDialogTest, CloseWithoutSixBallsKeepsTheDialogOpen) {
     fake.ClearCalls();
     auto& d = Open();
     Tick({1, 2, 3, 4, 5});
-    d.CmdClose->click();
+    d.close_button->click();
     EXPECT_EQ(Messages(), std::vector<std::string>{kSixBallsMessage});
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(d.isVisible());
@@ -209,11 +209,11 @@ TEST_F(SettingsDialogTest, CloseWithSixBallsWritesEverythingInOrderAndEnds) {
     auto& d = Open();
     Tick({58, 3, 17, 44, 9, 30});
     PickHighestBall("58");
-    d.CommandAddMoney->click();
-    d.CheckSoundPick->setChecked(false);
-    d.CheckSoundWin->setChecked(true);
+    d.add_money->click();
+    d.pick_sound->setChecked(false);
+    d.win_sound->setChecked(true);
     fake.ClearCalls();
-    d.CmdClose->click();
+    d.close_button->click();
     EXPECT_EQ(Writes(), CloseWrites({3, 9, 17, 30, 44, 58}, "0", "1", "58", "10000"));
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(fake.ProcessEnding());
@@ -226,7 +226,7 @@ TEST_F(SettingsDialogTest, ASaveThatFailsIsToldAndTheDialogStaysOpen) {
     std::filesystem::remove(IniPath());
     std::filesystem::create_directory(IniPath());
     fake.ClearCalls();
-    d.CmdClose->click();
+    d.close_button->click();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].rfind("ShowMessage(The settings could not be saved: " + IniPath(), 0),
               0u)
@@ -240,39 +240,39 @@ TEST_F(SettingsDialogTest, EveryControlStandsAtItsPlace) {
     auto& d = Open();
     EXPECT_EQ(d.size(), QSize(7755 / 15, 5775 / 15));
     std::vector<testing_support::ControlPlace> places = {
-        {"Image1", "", 120, 120, 3885, 4710},
-        {"FrameLucky", "", 4200, 80, 3375, 1455},
-        {"LabelLuckyDesc", "FrameLucky", 120, 240, 3135, 495},  // 375 held two lines too tightly
-        {"LuckyLabel", "FrameLucky", 120, 840, 3135, 240},
-        {"GameLabel", "FrameLucky", 120, 1080, 3135, 255},
-        {"FrameMax", "", 4200, 1680, 3375, 1215},
-        {"LabelMax", "FrameMax", 120, 240, 3135, 495},
-        {"ComboMax", "FrameMax", 840, 720, 1695, 315},
-        {"FrameMoney", "", 4200, 3000, 3375, 1815},
-        {"LabelMoney", "FrameMoney", 120, 240, 3135, 495},
-        {"TextMoney", "FrameMoney", 240, 840, 1455, 325},
-        {"CommandAddMoney", "FrameMoney", 1800, 820, 1335, 375},
-        {"Command1", "FrameMoney", 720, 1320, 1935, 375},
-        {"CheckSoundPick", "", 4320, 4920, 1935, 375},
-        {"CheckSoundWin", "", 4320, 5280, 1935, 375},
-        {"CmdWebsite", "", 120, 4920, 1815, 375},
-        {"CmdFriend", "", 2160, 4920, 1815, 405},
-        {"CmdClose", "", 6480, 5160, 1095, 400},
+        {"card", "", 120, 120, 3885, 4710},
+        {"lucky_frame", "", 4200, 80, 3375, 1455},
+        {"lucky_note", "lucky_frame", 120, 240, 3135, 495},  // 375 held two lines too tightly
+        {"lucky_numbers", "lucky_frame", 120, 840, 3135, 240},
+        {"game_count", "lucky_frame", 120, 1080, 3135, 255},
+        {"highest_ball_frame", "", 4200, 1680, 3375, 1215},
+        {"highest_ball_note", "highest_ball_frame", 120, 240, 3135, 495},
+        {"highest_ball", "highest_ball_frame", 840, 720, 1695, 315},
+        {"pot_frame", "", 4200, 3000, 3375, 1815},
+        {"pot_note", "pot_frame", 120, 240, 3135, 495},
+        {"pot", "pot_frame", 240, 840, 1455, 325},
+        {"add_money", "pot_frame", 1800, 820, 1335, 375},
+        {"start_anew", "pot_frame", 720, 1320, 1935, 375},
+        {"pick_sound", "", 4320, 4920, 1935, 375},
+        {"win_sound", "", 4320, 5280, 1935, 375},
+        {"website", "", 120, 4920, 1815, 375},
+        {"recommend", "", 2160, 4920, 1815, 405},
+        {"close", "", 6480, 5160, 1095, 400},
     };
     // The ball of number n: column (n - 1) mod 7, row (n - 1) div 7, 480 twips apart.
     std::vector<std::string> ball_names;
     for (int i = 0; i < 59; ++i) {
-        ball_names.push_back("Check" + std::to_string(i));
+        ball_names.push_back("ball_" + std::to_string(i + 1));
     }
     for (int i = 0; i < 59; ++i) {
         places.push_back({ball_names[static_cast<size_t>(i)].c_str(), "", 360 + 480 * (i % 7),
                           240 + 480 * (i / 7), 495, 495});
     }
     testing_support::ExpectControlsInPlace(d, places);
-    EXPECT_EQ(d.Check[58]->geometry(), QRect(88, 272, 33, 33));  // ball 59: column 2, row 8
+    EXPECT_EQ(d.ball_boxes[58]->geometry(), QRect(88, 272, 33, 33));  // ball 59: column 2, row 8
     QStringList entries;
-    for (int i = 0; i < d.ComboMax->count(); ++i) {
-        entries << d.ComboMax->itemText(i);
+    for (int i = 0; i < d.highest_ball->count(); ++i) {
+        entries << d.highest_ball->itemText(i);
     }
     EXPECT_EQ(entries.join(' '), "59 58 57 56 55 54 53 52 51 50");
 }
@@ -280,8 +280,8 @@ TEST_F(SettingsDialogTest, EveryControlStandsAtItsPlace) {
 TEST_F(SettingsDialogTest, EveryCaptionShowsItsWholeText) {
     WriteIni("[lucky]\none=59\ntwo=58\nthree=57\nfour=56\nfive=55\nsix=54\ngames=2147483647\n");
     auto& d = Open();
-    EXPECT_EQ(d.LuckyLabel->text(), "59 - 58 - 57 - 56 - 55 - 54");
-    testing_support::ExpectLabelsShowTheirWholeText(d, platform::kFormFontFamily, 2);
+    EXPECT_EQ(d.lucky_numbers->text(), "59 - 58 - 57 - 56 - 55 - 54");
+    testing_support::ExpectLabelsShowTheirWholeText(d, views::kFormFontFamily, 2);
     testing_support::ExpectButtonAndFrameCaptionsFit(d, 2);
 }
 
@@ -290,7 +290,7 @@ TEST_F(SettingsDialogTest, ClosingTheWindowSavesNothingAndEnds) {
     const std::string before = ReadWholeFile(IniPath());
     auto& d = Open();
     Tick({1, 2, 3, 4, 5, 6});
-    d.CommandAddMoney->click();
+    d.add_money->click();
     fake.ClearCalls();
     d.close();
     EXPECT_TRUE(Writes().empty());
@@ -301,8 +301,8 @@ TEST_F(SettingsDialogTest, ClosingTheWindowSavesNothingAndEnds) {
 TEST_F(SettingsDialogTest, TheLinksOpenTheMakersPages) {
     auto& d = Open();
     fake.ClearCalls();
-    d.CmdWebsite->click();
-    d.CmdFriend->click();
+    d.website->click();
+    d.recommend->click();
     EXPECT_EQ(fake.calls(),
               (std::vector<std::string>{
                   "OpenAddress(http://www.vexosoftware.example)",

@@ -1,18 +1,25 @@
 // The Windows views' common ground: controls placed in twips (15 to a pixel), the small face
-// the twips were measured for, and the generated pictures drawn into a window. Include it after
-// every header of ours (it brings Windows' headers).
+// the twips were measured for, the form window and its procedure, and UTF-8 texts. Include it
+// after every header of ours (it brings Windows' headers).
 #pragma once
 
 #include <string>
 
-#include "platform/image.h"
 #include "platform/windows/win32.h"
 
-namespace platform::forms {
+namespace views::win32 {
 
 constexpr int Px(int twips) {
     return twips / 15;
 }
+
+// A window handle that our headers keep as a plain pointer (they bring no Windows headers).
+inline HWND Hwnd(void* handle) {
+    return static_cast<HWND>(handle);
+}
+
+// UTF-8 as the wide text Windows' own calls take.
+std::wstring Wide(const std::string& text);
 
 // The forms' face: a sans-serif of 10 pixels (the 8-point face of the original layout).
 HFONT SmallFont(bool bold);
@@ -21,6 +28,21 @@ HFONT SmallFont(bool bold);
 // parent's client area, with the small face; `id` is its command identifier.
 HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD style, int left,
                  int top, int width, int height, int id, bool bold = false);
+
+// The controls drawn in a frame. A frame holds nothing in Windows: they are children of the
+// form, placed from the frame's corner (`left`, `top` in twips from the form's client area).
+class FrameCorner {
+  public:
+    FrameCorner(HWND form, int left, int top) : form_(form), left_(left), top_(top) {}
+
+    // MakeControl on the form, `left` and `top` counted from the frame's corner.
+    HWND MakeControl(const char* kind, const std::string& text, DWORD style, int left, int top,
+                     int width, int height, int id, bool bold = false) const;
+
+  private:
+    HWND form_;
+    int left_, top_;
+};
 
 // A top-level form window of the class `kind` (registered with `procedure`), its client area
 // `width` x `height` twips, centred on the primary monitor's work area, not yet shown.
@@ -43,16 +65,9 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     return static_cast<LRESULT>(view->Message(window, message, wparam, lparam));
 }
 
-// A 32-bit top-down DIB of `width` x `height`: its rows are our pixels, 0x00RRGGBB.
-BITMAPINFO TopDownInfo(int32_t width, int32_t height);
-
-// Draws the part (x, y, width, height) of `picture` with its top-left at (left, top) of `dc`.
-void DrawPicture(HDC dc, const Image& picture, int x, int y, int width, int height, int left,
-                 int top);
-
 // The text of a control as UTF-8.
 std::string TextOf(HWND control);
 // Sets a control's text from UTF-8.
 void SetText(HWND control, const std::string& text);
 
-}  // namespace platform::forms
+}  // namespace views::win32

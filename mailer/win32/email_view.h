@@ -30,11 +30,11 @@ class Win32EmailView {
 
     EmailLogic logic_;
     void* window_ = nullptr;
-    std::array<void*, kFriendRows> TextFriend{};
-    void* TextFirstName = nullptr;
-    void* TextSubject = nullptr;
-    void* TextMessage = nullptr;
-    void* TextYourEmail = nullptr;
+    std::array<void*, kFriendRows> friends_{};
+    void* first_name_ = nullptr;
+    void* subject_ = nullptr;
+    void* message_ = nullptr;
+    void* own_address_ = nullptr;
     platform::Image picture_;
 };
 

@@ -1,6 +1,6 @@
 // The recommendation form's native window: its controls at their twips places, the typed values
 // forwarded to the logic, and the form closed once the logic has submitted.
-#include "mailer/win32_email_view.h"
+#include "mailer/win32/email_view.h"
 
 #include <algorithm>
 #include <string>
@@ -8,30 +8,36 @@
 #include "platform/platform.h"
 #include "platform/windows/windows_platform.h"
 // Windows' headers last: their macros clash with our names.
-#include "platform/windows/form_controls.h"
+#include "platform/windows/dib_picture.h"
+#include "views/win32/form_controls.h"
 
 namespace mailer {
 
-using platform::forms::MakeControl;
+using platform::DrawPicture;
+using views::win32::FrameCorner;
+using views::win32::Hwnd;
+using views::win32::MakeControl;
+using views::win32::MakeForm;
+using views::win32::Px;
+using views::win32::SetText;
+using views::win32::TextOf;
+using views::win32::ViewProcedure;
+using views::win32::Wide;
 
 namespace {
 
 enum : int {
-    kTextFriend = 200,  // + row
-    kTextFirstName = 210,
-    kTextSubject,
-    kTextMessage,
-    kTextYourEmail,
-    kCommandSubmit,
-    kCommandNeverShow,
+    kFriend = 200,  // + row
+    kFirstName = 210,
+    kSubject,
+    kMessage,
+    kOwnAddress,
+    kSubmit,
+    kClose,
 };
 
-// Frame1's corner in the form, in twips: its controls are placed from it.
+// The frame's corner in the form, in twips: its controls are placed from it.
 constexpr int kFrameLeft = 240, kFrameTop = 960;
-
-HWND Hwnd(void* handle) {
-    return static_cast<HWND>(handle);
-}
 
 constexpr char kEditProcedure[] = "GrindleEditProcedure";
 
@@ -55,20 +61,14 @@ LRESULT CALLBACK MessageTextProcedure(HWND text, UINT message, WPARAM wparam, LP
 Win32EmailView::Win32EmailView()
     : logic_(
           [this](const std::string& text) {
-              std::wstring wide(text.size() + 1, L'\0');
-              wide.resize(
-                  static_cast<size_t>(::MultiByteToWideChar(
-                      CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()))) -
-                  1);
-              ::MessageBoxW(Hwnd(window_), wide.c_str(), L"GrindleEmail", MB_OK);
+              ::MessageBoxW(Hwnd(window_), Wide(text).c_str(), L"GrindleEmail", MB_OK);
           },
           [this](const std::string& address) {
               return platform::Current().ShellExecute(address) > 32;
           }),
       picture_(platform::PictureResource("MAILER").value_or(platform::Image{})) {
     HWND form =
-        platform::forms::MakeForm("GrindleEmail", platform::forms::ViewProcedure<Win32EmailView>,
-                                  kFormTitle, 6000, 7095, this);
+        MakeForm("GrindleEmail", ViewProcedure<Win32EmailView>, kFormTitle, 6000, 7095, this);
     window_ = form;
     MakeControl(form, "STATIC",
                 "Thank you for enjoying our screen saver. We only ask one favor. Please use the "
@@ -77,47 +77,42 @@ Win32EmailView::Win32EmailView()
                 SS_LEFT, 240, 120, 5505, 780, -1);
     MakeControl(form, "STATIC", "", SS_ETCHEDFRAME, kFrameLeft, kFrameTop, 5535, 5415, -1);
 
-    auto in_frame = [&](const char* kind, const std::string& text, DWORD style, int left, int top,
-                        int width, int height, int id, bool bold = false) {
-        return MakeControl(form, kind, text, style, kFrameLeft + left, kFrameTop + top, width,
-                           height, id, bold);
-    };
+    const FrameCorner frame(form, kFrameLeft, kFrameTop);
     // Creation order is the tab order: friends, first name, subject, message, own address,
     // Submit, Close.
-    in_frame("STATIC", "Your Friends E-mail ", SS_LEFT, 240, 240, 2535, 255, -1, true);
+    frame.MakeControl("STATIC", "Your Friends E-mail ", SS_LEFT, 240, 240, 2535, 255, -1, true);
     const int friend_tops[kFriendRows] = {630, 1000, 1365, 1725, 2085};
     const int friend_widths[kFriendRows] = {735, 735, 855, 855, 855};
     const int text_tops[kFriendRows] = {600, 960, 1320, 1680, 2040};
     const DWORD text_style = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
     for (int i = 0; i < kFriendRows; ++i) {
-        in_frame("STATIC", "Friend " + std::to_string(i + 1), SS_LEFT, 240, friend_tops[i],
-                 friend_widths[i], 255, -1);
+        frame.MakeControl("STATIC", "Friend " + std::to_string(i + 1), SS_LEFT, 240, friend_tops[i],
+                          friend_widths[i], 255, -1);
         HWND text =
-            in_frame("EDIT", "", text_style, 1080, text_tops[i], 2415, 285, kTextFriend + i);
+            frame.MakeControl("EDIT", "", text_style, 1080, text_tops[i], 2415, 285, kFriend + i);
         ::SendMessageA(text, EM_LIMITTEXT, 50, 0);
-        TextFriend[static_cast<size_t>(i)] = text;
+        friends_[static_cast<size_t>(i)] = text;
     }
-    in_frame("STATIC", "Your Message ", SS_LEFT, 240, 2520, 1935, 255, -1, true);
-    in_frame("STATIC", "First name", SS_LEFT, 240, 2895, 855, 255, -1);
-    TextFirstName = in_frame("EDIT", "", text_style, 1200, 2880, 3975, 285, kTextFirstName);
-    in_frame("STATIC", "Subject", SS_LEFT, 240, 3270, 735, 255, -1);
-    TextSubject = in_frame("EDIT", "", text_style, 1200, 3240, 3975, 285, kTextSubject);
-    in_frame("STATIC", "Message", SS_LEFT, 240, 3600, 855, 255, -1);
-    TextMessage =
-        in_frame("EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                 1200, 3600, 3975, 1245, kTextMessage);
+    frame.MakeControl("STATIC", "Your Message ", SS_LEFT, 240, 2520, 1935, 255, -1, true);
+    frame.MakeControl("STATIC", "First name", SS_LEFT, 240, 2895, 855, 255, -1);
+    first_name_ = frame.MakeControl("EDIT", "", text_style, 1200, 2880, 3975, 285, kFirstName);
+    frame.MakeControl("STATIC", "Subject", SS_LEFT, 240, 3270, 735, 255, -1);
+    subject_ = frame.MakeControl("EDIT", "", text_style, 1200, 3240, 3975, 285, kSubject);
+    frame.MakeControl("STATIC", "Message", SS_LEFT, 240, 3600, 855, 255, -1);
+    message_ = frame.MakeControl(
+        "EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 1200, 3600,
+        3975, 1245, kMessage);
     ::SetPropA(
-        Hwnd(TextMessage), kEditProcedure,
+        Hwnd(message_), kEditProcedure,
         reinterpret_cast<HANDLE>(::SetWindowLongPtrW(
-            Hwnd(TextMessage), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageTextProcedure))));
-    in_frame("STATIC", "Your e-mail", SS_LEFT, 240, 4950, 855, 255, -1);
-    TextYourEmail = in_frame("EDIT", "", text_style, 1200, 4920, 3975, 285, kTextYourEmail);
-    ::SendMessageA(Hwnd(TextYourEmail), EM_LIMITTEXT, 50, 0);
+            Hwnd(message_), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageTextProcedure))));
+    frame.MakeControl("STATIC", "Your e-mail", SS_LEFT, 240, 4950, 855, 255, -1);
+    own_address_ = frame.MakeControl("EDIT", "", text_style, 1200, 4920, 3975, 285, kOwnAddress);
+    ::SendMessageA(Hwnd(own_address_), EM_LIMITTEXT, 50, 0);
 
     MakeControl(form, "BUTTON", "Submit", BS_DEFPUSHBUTTON | WS_TABSTOP, 4680, 6480, 1095, 375,
-                kCommandSubmit);
-    MakeControl(form, "BUTTON", "Close", BS_PUSHBUTTON | WS_TABSTOP, 240, 6480, 1335, 375,
-                kCommandNeverShow);
+                kSubmit);
+    MakeControl(form, "BUTTON", "Close", BS_PUSHBUTTON | WS_TABSTOP, 240, 6480, 1335, 375, kClose);
     MakeControl(form, "STATIC",
                 "Please click Submit only once. It takes a couple seconds to process.", SS_LEFT,
                 1800, 6480, 2775, 495, -1);
@@ -132,25 +127,25 @@ Win32EmailView::~Win32EmailView() {
 
 void Win32EmailView::OnLoad() {
     logic_.OnLoad();
-    platform::forms::SetText(Hwnd(TextSubject), kFormTitle);
+    SetText(Hwnd(subject_), kFormTitle);
     // An edit control's lines end with CR LF.
     std::string invitation;
     for (char c : InvitationText()) {
         invitation += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
-    platform::forms::SetText(Hwnd(TextMessage), invitation);
+    SetText(Hwnd(message_), invitation);
 }
 
 void Win32EmailView::Show() {
     ::ShowWindow(Hwnd(window_), SW_SHOW);
     ::SetForegroundWindow(Hwnd(window_));
-    ::SetFocus(Hwnd(TextFriend[0]));
+    ::SetFocus(Hwnd(friends_[0]));
 }
 
 void Win32EmailView::Submit() {
     if (logic_.Submit()) {
-        platform::forms::SetText(Hwnd(TextYourEmail), logic_.YourEmail());
-        platform::forms::SetText(Hwnd(TextFirstName), logic_.FirstName());
+        SetText(Hwnd(own_address_), logic_.YourEmail());
+        SetText(Hwnd(first_name_), logic_.FirstName());
         ::DestroyWindow(Hwnd(window_));  // the program ends
     }
 }
@@ -158,18 +153,18 @@ void Win32EmailView::Submit() {
 void Win32EmailView::Command(int id, int notification) {
     if (notification == EN_CHANGE) {
         HWND control = ::GetDlgItem(Hwnd(window_), id);
-        if (id >= kTextFriend && id < kTextFriend + kFriendRows) {
-            logic_.SetFriend(id - kTextFriend, platform::forms::TextOf(control));
-        } else if (id == kTextFirstName) {
-            logic_.SetFirstName(platform::forms::TextOf(control));
-        } else if (id == kTextYourEmail) {
-            logic_.SetYourEmail(platform::forms::TextOf(control));
+        if (id >= kFriend && id < kFriend + kFriendRows) {
+            logic_.SetFriend(id - kFriend, TextOf(control));
+        } else if (id == kFirstName) {
+            logic_.SetFirstName(TextOf(control));
+        } else if (id == kOwnAddress) {
+            logic_.SetYourEmail(TextOf(control));
         }
         return;
     }
-    if (id == kCommandSubmit || id == IDOK) {
+    if (id == kSubmit || id == IDOK) {
         Submit();
-    } else if (id == kCommandNeverShow || id == IDCANCEL) {
+    } else if (id == kClose || id == IDCANCEL) {
         ::DestroyWindow(Hwnd(window_));
     }
 }
@@ -182,18 +177,17 @@ long long Win32EmailView::Message(void* window, unsigned message, unsigned long 
             Command(LOWORD(wparam), HIWORD(wparam));
             return 0;
         case DM_GETDEFID:
-            return MAKELONG(kCommandSubmit, DC_HASDEFID);  // Enter presses Submit
+            return MAKELONG(kSubmit, DC_HASDEFID);  // Enter presses Submit
         case WM_PAINT: {
             // The picture centred in its place in the frame.
             PAINTSTRUCT paint;
             HDC dc = ::BeginPaint(form, &paint);
-            const int left = platform::forms::Px(kFrameLeft + 3840);
-            const int top = platform::forms::Px(kFrameTop + 720);
-            const int width = std::min(picture_.width, 1350 / 15);
-            const int height = std::min(picture_.height, 1245 / 15);
-            platform::forms::DrawPicture(dc, picture_, 0, 0, width, height,
-                                         left + (1350 / 15 - width) / 2,
-                                         top + (1245 / 15 - height) / 2);
+            const int left = Px(kFrameLeft + 3840);
+            const int top = Px(kFrameTop + 720);
+            const int width = std::min(picture_.width, Px(1350));
+            const int height = std::min(picture_.height, Px(1245));
+            DrawPicture(dc, picture_, 0, 0, width, height, left + (Px(1350) - width) / 2,
+                        top + (Px(1245) - height) / 2);
             ::EndPaint(form, &paint);
             return 0;
         }

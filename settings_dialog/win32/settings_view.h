@@ -28,6 +28,14 @@ class Win32SettingsView {
     long long Message(void* window, unsigned message, unsigned long long wparam, long long lparam);
 
   private:
+    // Load's parts: each makes its controls at their places.
+    void MakeBallBoxes();
+    void MakeLuckyNumbers();
+    void MakeHighestBallList();
+    void MakePotRow();
+    void MakeSoundSwitches();
+    void MakeLinksAndClose();
+
     void ShowState();
     void ShowBalls();
     void ShowPot();
@@ -36,13 +44,13 @@ class Win32SettingsView {
 
     SettingsLogic logic_;
     void* window_ = nullptr;
-    std::array<void*, kBallBoxes> Check{};
-    void* ComboMax = nullptr;
-    void* TextMoney = nullptr;
-    void* CheckSoundPick = nullptr;
-    void* CheckSoundWin = nullptr;
-    void* LuckyLabel = nullptr;
-    void* GameLabel = nullptr;
+    std::array<void*, kBallBoxes> ball_boxes_{};
+    void* highest_ball_ = nullptr;
+    void* pot_ = nullptr;
+    void* pick_sound_ = nullptr;
+    void* win_sound_ = nullptr;
+    void* lucky_numbers_ = nullptr;
+    void* game_count_ = nullptr;
     platform::Image card_, boxes_, boxes_struck_, website_, friend_, close_;
     bool unloaded_ = false;
 };

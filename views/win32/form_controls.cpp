@@ -1,10 +1,18 @@
-// Controls in twips, the forms' face, pictures drawn with SetDIBitsToDevice, and UTF-8 texts.
+// Controls in twips, the forms' face, the form window, and UTF-8 texts.
 // Our headers before Windows' (which form_controls.h brings): its macros clash with our names.
 #include "platform/windows/windows_platform.h"
 // Then this file's own header.
-#include "platform/windows/form_controls.h"
+#include "views/win32/form_controls.h"
 
-namespace platform::forms {
+namespace views::win32 {
+
+std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(),
+                                                          static_cast<int>(wide.size()))) -
+                1);
+    return wide;
+}
 
 HFONT SmallFont(bool bold) {
     static HFONT plain = nullptr;
@@ -20,10 +28,7 @@ HFONT SmallFont(bool bold) {
 
 HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD style, int left,
                  int top, int width, int height, int id, bool bold) {
-    std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(),
-                                                          static_cast<int>(wide.size()))) -
-                1);
+    const std::wstring wide = Wide(text);
     std::wstring wide_kind(kind, kind + std::char_traits<char>::length(kind));
     if (wide_kind == L"STATIC") {
         style |= SS_NOPREFIX;  // an "&" in a caption is text, not a mnemonic
@@ -34,6 +39,12 @@ HWND MakeControl(HWND parent, const char* kind, const std::string& text, DWORD s
         ::GetModuleHandleA(nullptr), nullptr);
     ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(SmallFont(bold)), FALSE);
     return control;
+}
+
+HWND FrameCorner::MakeControl(const char* kind, const std::string& text, DWORD style, int left,
+                              int top, int width, int height, int id, bool bold) const {
+    return win32::MakeControl(form_, kind, text, style, left_ + left, top_ + top, width, height, id,
+                              bold);
 }
 
 HWND MakeForm(const char* kind, WNDPROC procedure, const std::string& title, int width, int height,
@@ -62,32 +73,9 @@ HWND MakeForm(const char* kind, WNDPROC procedure, const std::string& title, int
                           outer_height, nullptr, nullptr, ::GetModuleHandleA(nullptr), owner);
     if (form != nullptr) {
         // The event loop gives it the keyboard's dialog navigation.
-        ::SetPropA(form, kDialogMark, reinterpret_cast<HANDLE>(1));
+        ::SetPropA(form, platform::kDialogMark, reinterpret_cast<HANDLE>(1));
     }
     return form;
-}
-
-BITMAPINFO TopDownInfo(int32_t width, int32_t height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
-void DrawPicture(HDC dc, const Image& picture, int x, int y, int width, int height, int left,
-                 int top) {
-    if (picture.width <= 0 || picture.height <= 0) {
-        return;
-    }
-    const BITMAPINFO info = TopDownInfo(picture.width, picture.height);
-    // Rows counted from the bottom of a top-down picture, as the call wants them.
-    ::SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(width), static_cast<DWORD>(height), x,
-                        picture.height - y - height, 0, static_cast<UINT>(picture.height),
-                        picture.pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 std::string TextOf(HWND control) {
@@ -103,11 +91,7 @@ std::string TextOf(HWND control) {
 }
 
 void SetText(HWND control, const std::string& text) {
-    std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(),
-                                                          static_cast<int>(wide.size()))) -
-                1);
-    ::SetWindowTextW(control, wide.c_str());
+    ::SetWindowTextW(control, Wide(text).c_str());
 }
 
-}  // namespace platform::forms
+}  // namespace views::win32

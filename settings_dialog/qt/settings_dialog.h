@@ -32,19 +32,19 @@ class SettingsDialog : public QWidget {
     void Unload() { close(); }
     int64_t WindowHandle() const { return static_cast<int64_t>(winId()); }
 
-    // The controls, by the form's names for them.
-    std::array<QToolButton*, kBallBoxes> Check{};  // the ball boxes; index = ball - 1
-    QLabel* LuckyLabel = nullptr;                  // the last run's six lucky numbers
-    QLabel* GameLabel = nullptr;                   // how many games they come from
-    QComboBox* ComboMax = nullptr;                 // the highest ball in play, 59 down to 50
-    QLineEdit* TextMoney = nullptr;                // the pot, shown only: never read back
-    QPushButton* CommandAddMoney = nullptr;        // "Add $5,000"
-    QPushButton* Command1 = nullptr;               // "Start at $10,000"
-    QCheckBox* CheckSoundPick = nullptr;
-    QCheckBox* CheckSoundWin = nullptr;
-    QToolButton* CmdWebsite = nullptr;  // the link to the maker's home page
-    QToolButton* CmdFriend = nullptr;   // the link to the maker's page for recommending the saver
-    QPushButton* CmdClose = nullptr;    // saves and ends, once exactly six balls are ticked
+    // The controls.
+    std::array<QToolButton*, kBallBoxes> ball_boxes{};  // index = ball - 1
+    QLabel* lucky_numbers = nullptr;                    // the last run's six lucky numbers
+    QLabel* game_count = nullptr;                       // how many games they come from
+    QComboBox* highest_ball = nullptr;                  // the highest ball in play, 59 down to 50
+    QLineEdit* pot = nullptr;                           // the pot, shown only: never read back
+    QPushButton* add_money = nullptr;                   // "Add $5,000"
+    QPushButton* start_anew = nullptr;                  // "Start at $10,000"
+    QCheckBox* pick_sound = nullptr;
+    QCheckBox* win_sound = nullptr;
+    QToolButton* website = nullptr;       // the link to the maker's home page
+    QToolButton* recommend = nullptr;     // the link to the maker's page for recommending the saver
+    QPushButton* close_button = nullptr;  // saves and ends, once exactly six balls are ticked
 
   public slots:
     // The controls' events, each forwarded to the logic's procedure of the same name.
@@ -59,6 +59,16 @@ class SettingsDialog : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The constructor's parts: each makes its controls at their places and connects them.
+    void MakeBallBoxes();  // on the card
+    void MakeLuckyNumbers();
+    void MakeHighestBallList();
+    void MakePotRow();
+    void MakeSoundSwitches();
+    void MakeLinks();
+    void MakeCloseButton();
+    void SetTabOrder();
+
     void OnLoad();
     // The logic's state into the controls: all of it, the ball boxes with the list, the pot.
     void ShowState();

@@ -25,17 +25,17 @@ class EmailForm : public QWidget {
     // Opens an address with the desktop's default handler; the result is not looked at.
     using OpenFn = std::function<bool(const QString& address)>;
 
-    // Without `message` a message box shows; without `open` the desktop opens the address.
-    explicit EmailForm(MessageFn message = nullptr, OpenFn open = nullptr);
+    // Without `show_message` a message box shows; without `open` the desktop opens the address.
+    explicit EmailForm(MessageFn show_message = nullptr, OpenFn open = nullptr);
 
-    // The controls, by the form's names for them.
-    QLineEdit* TextFriend[kFriendRows] = {};
-    QLineEdit* TextFirstName = nullptr;
-    QLineEdit* TextSubject = nullptr;       // offered, never sent
-    QPlainTextEdit* TextMessage = nullptr;  // offered, never sent
-    QLineEdit* TextYourEmail = nullptr;
-    QPushButton* CommandSubmit = nullptr;
-    QPushButton* CommandNeverShow = nullptr;  // "Close": ends without sending
+    // The controls.
+    QLineEdit* friends[kFriendRows] = {};
+    QLineEdit* first_name = nullptr;
+    QLineEdit* subject = nullptr;       // offered, never sent
+    QPlainTextEdit* message = nullptr;  // offered, never sent
+    QLineEdit* own_address = nullptr;
+    QPushButton* submit = nullptr;
+    QPushButton* close_button = nullptr;  // "Close": ends without sending
 
   public slots:
     // Submit goes to the logic, which checks and submits; Close ends without a word.
@@ -44,9 +44,8 @@ class EmailForm : public QWidget {
 
   private:
     void OnLoad();
-    QLineEdit* MakeText(QWidget* parent, int left, int top, int width, int height, int max_length);
 
-    MessageFn message_;
+    MessageFn show_message_;
     OpenFn open_;
     EmailLogic logic_;
 };
