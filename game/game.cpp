@@ -199,10 +199,10 @@ void Game::SetUpSounds() {
     }
     // The clips are read now, not in the frame that first plays one.
     if (play_win_sound_) {
-        system_.PrepareSound(SoundFile("won"));
+        system_.PrepareClip(SoundFile("won"));
     }
     if (play_pick_sound_) {
-        system_.PrepareSound(SoundFile("pickedball"));
+        system_.PrepareClip(SoundFile("pickedball"));
     }
 }
 
@@ -218,7 +218,7 @@ void Game::Unload() {
         window_->Hide();
     }
     if (sound_on_) {
-        system_.StopSound();
+        system_.StopClip();
     }
 }
 

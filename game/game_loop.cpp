@@ -32,7 +32,7 @@ std::string Game::SoundFile(const char* name) const {
 }
 
 void Game::PlaySoundFile(const char* name, bool interrupt) {
-    system_.PlaySound(SoundFile(name), interrupt);
+    system_.PlayClip(SoundFile(name), interrupt);
 }
 
 void Game::WaitUntilTick(int32_t target) {

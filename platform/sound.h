@@ -13,12 +13,12 @@ class SoundOutput {
     virtual int32_t SoundDeviceCount() = 0;
     // Reads and checks a sound file ahead of its first play, away from the frames; where the
     // system reads the file as it plays it, there is nothing to do.
-    virtual void PrepareSound(const std::string& /*file*/) {}
+    virtual void PrepareClip(const std::string& /*file*/) {}
     // Plays a sound file without waiting for its end; with `interrupt` false, nothing happens
     // while another sound plays.
-    virtual void PlaySound(const std::string& file, bool interrupt) = 0;
+    virtual void PlayClip(const std::string& file, bool interrupt) = 0;
     // Stops the sound that plays.
-    virtual void StopSound() = 0;
+    virtual void StopClip() = 0;
 };
 
 }  // namespace platform

@@ -7,8 +7,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     platform::WindowsPlatform desktop;
-    platform::ScopedPlatform installed(desktop);
-    mailer::Win32EmailView form;
+    mailer::Win32EmailView form(desktop);
     form.Show();
     return desktop.RunEventLoop();
 }

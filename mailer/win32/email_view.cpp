@@ -58,14 +58,13 @@ LRESULT CALLBACK MessageTextProcedure(HWND text, UINT message, WPARAM wparam, LP
 
 }  // namespace
 
-Win32EmailView::Win32EmailView()
-    : logic_(
+Win32EmailView::Win32EmailView(platform::Platform& system)
+    : system_(system),
+      logic_(
           [this](const std::string& text) {
               ::MessageBoxW(Hwnd(window_), Wide(text).c_str(), L"GrindleEmail", MB_OK);
           },
-          [this](const std::string& address) {
-              return platform::Current().ShellExecute(address) > 32;
-          }),
+          [this](const std::string& address) { return system_.OpenAddress(address); }),
       picture_(platform::PictureResource("MAILER").value_or(platform::Image{})) {
     HWND form =
         MakeForm("GrindleEmail", ViewProcedure<Win32EmailView>, kFormTitle, 6000, 7095, this);
@@ -196,7 +195,7 @@ long long Win32EmailView::Message(void* window, unsigned message, unsigned long 
             return 0;
         case WM_DESTROY:
             window_ = nullptr;
-            platform::Current().EndProcess();
+            system_.EndProcess();
             return 0;
         default:
             break;

@@ -7,13 +7,14 @@
 
 #include "mailer/email_logic.h"
 #include "platform/image.h"
+#include "platform/platform.h"
 
 namespace mailer {
 
 class Win32EmailView {
   public:
     // Makes the window (not yet shown); closing it ends the program's event loop.
-    Win32EmailView();
+    explicit Win32EmailView(platform::Platform& system);
     ~Win32EmailView();
     Win32EmailView(const Win32EmailView&) = delete;
     Win32EmailView& operator=(const Win32EmailView&) = delete;
@@ -24,6 +25,7 @@ class Win32EmailView {
     long long Message(void* window, unsigned message, unsigned long long wparam, long long lparam);
 
   private:
+    platform::Platform& system_;
     void OnLoad();
     void Command(int id, int notification);
     void Submit();

@@ -36,8 +36,8 @@ class PosixPlatform : public Platform {
     int32_t ShowPointer(bool show) override;
     void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
     int32_t SoundDeviceCount() override { return 0; }
-    void PlaySound(const std::string&, bool) override {}
-    void StopSound() override {}
+    void PlayClip(const std::string&, bool) override {}
+    void StopClip() override {}
     bool OpenAddress(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
     bool Online() override;

@@ -109,14 +109,14 @@ int32_t QtPlatform::SoundDeviceCount() {
     return static_cast<int32_t>(QMediaDevices::audioOutputs().size());
 }
 
-void QtPlatform::PlaySound(const std::string& file, bool interrupt) {
+void QtPlatform::PlayClip(const std::string& file, bool interrupt) {
     if (!interrupt && sound_.Playing()) {
         return;  // a sound that interrupts nothing waits for nobody: it is skipped
     }
     sound_.Play(file);
 }
 
-void QtPlatform::StopSound() {
+void QtPlatform::StopClip() {
     sound_.Stop();
 }
 

@@ -29,9 +29,9 @@ class QtPlatform : public PosixPlatform {
     int32_t ShowPointer(bool show) override;
     void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
     int32_t SoundDeviceCount() override;
-    void PlaySound(const std::string& file, bool interrupt) override;
-    void StopSound() override;
-    void PrepareSound(const std::string& file) override { sound_.Prepare(file); }
+    void PlayClip(const std::string& file, bool interrupt) override;
+    void StopClip() override;
+    void PrepareClip(const std::string& file) override { sound_.Prepare(file); }
     bool OpenAddress(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
     bool Online() override;

@@ -1,5 +1,5 @@
 // Windows' own headers for the platform layer's Win32 files. Include it after every header of
-// ours: its macros use names that ours use too (MB_OK, IDOK, MessageBox, PlaySound, ...).
+// ours: its macros would rename any name of ours that a Win32 function has too.
 #pragma once
 
 #include <windows.h>
@@ -7,15 +7,3 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 #include <wininet.h>
-
-// The A/W switches that would rename the platform's own methods.
-#undef MessageBox
-#undef FindWindow
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
-#undef PlaySound
-#undef ShellExecute
-#undef SystemParametersInfo
-#undef RegOpenKeyEx
-#undef RegQueryValueEx
-#undef LoadImage

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "graphics/bmp_file.h"
+#include "lang/conversions.h"
+#include "lang/runtime_error.h"
 #include "platform/find_file.h"
 #include "platform/windows/dib_picture.h"
 #include "platform/windows/gdi_game_window.h"
@@ -124,7 +126,7 @@ std::string WindowsPlatform::ProgramFolder() {
     return program_folder_;
 }
 
-int32_t WindowsPlatform::GetTickCount() {
+int32_t WindowsPlatform::Milliseconds() {
     // From the start of the process, as the core expects: the system's own count starts at
     // boot and would pass 2^31 after 24.8 days of uptime.
     return static_cast<int32_t>(::GetTickCount64() - start_ticks_);
@@ -136,19 +138,15 @@ double WindowsPlatform::SecondsSinceMidnight() {
     return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
 }
 
-std::string WindowsPlatform::GetPrivateProfileString(std::string_view section, std::string_view key,
-                                                     std::string_view fallback, size_t size,
-                                                     const std::string& path) {
+std::string WindowsPlatform::ReadSetting(std::string_view section, std::string_view key,
+                                         std::string_view fallback, size_t size,
+                                         const std::string& path) {
     return config::profile::Read(section, key, fallback, size, path);
 }
 
-bool WindowsPlatform::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                                std::string_view value, const std::string& path) {
+bool WindowsPlatform::WriteSetting(std::string_view section, std::string_view key,
+                                   std::string_view value, const std::string& path) {
     return config::profile::Write(section, key, value, path);
-}
-
-std::optional<Image> WindowsPlatform::LoadPicture(const std::string& path) {
-    return gfx::bmp::Load(path);
 }
 
 namespace {
@@ -244,12 +242,12 @@ std::unique_ptr<GameWindow> WindowsPlatform::CreateGameWindow(WindowEvents& even
     return GdiGameWindow::Make(events, ProgramFolder() + "/vexosoftware/lottery/fwbackground.bmp");
 }
 
-int32_t WindowsPlatform::ScreenWidthTwips() {
-    return ::GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX();
+int32_t WindowsPlatform::ScreenWidth() {
+    return ::GetSystemMetrics(SM_CXSCREEN);
 }
 
-int32_t WindowsPlatform::ScreenHeightTwips() {
-    return ::GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY();
+int32_t WindowsPlatform::ScreenHeight() {
+    return ::GetSystemMetrics(SM_CYSCREEN);
 }
 
 void WindowsPlatform::ProcessPendingEvents() {
@@ -279,99 +277,136 @@ int WindowsPlatform::RunEventLoop() {
     return 0;
 }
 
-int32_t WindowsPlatform::ShowCursor(bool show) {
+int32_t WindowsPlatform::ShowPointer(bool show) {
     return ::ShowCursor(show ? TRUE : FALSE);
 }
 
-int WindowsPlatform::MessageBox(const std::string& text, const std::string& title, uint32_t style) {
-    return ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(),
-                         style | MB_SETFOREGROUND);
+void WindowsPlatform::ShowMessage(const std::string& text, const std::string& title, bool warning) {
+    ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(),
+                  MB_OK | (warning ? MB_ICONEXCLAMATION : 0) | MB_SETFOREGROUND);
 }
 
-int32_t WindowsPlatform::GetVersionPlatformId() {
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return ::GetVersionExA(&version) ? static_cast<int32_t>(version.dwPlatformId) : 2;
-}
-
-std::optional<int64_t> WindowsPlatform::RegOpenKeyEx(int32_t root, const std::string& sub_key) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(KeyOf(root), sub_key.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return std::nullopt;
+bool WindowsPlatform::PasswordMode() {
+    if (password_mode_ < 0) {
+        OSVERSIONINFOA version{};
+        version.dwOSVersionInfoSize = sizeof version;
+        const DWORD family = ::GetVersionExA(&version) ? version.dwPlatformId : 2;
+        password_mode_ = family != 2 && ReadPasswordFlag() != 0 ? 1 : 0;
     }
-    return static_cast<int64_t>(reinterpret_cast<intptr_t>(key));
+    return password_mode_ == 1;
 }
 
-std::optional<RegistryValue> WindowsPlatform::RegQueryValueEx(int64_t key, const std::string& name,
-                                                              uint32_t buffer_size) {
-    RegistryValue value;
-    std::string buffer(buffer_size, '\0');
-    DWORD type = 0;
-    DWORD size = buffer_size;
-    if (::RegQueryValueExA(KeyOf(key), name.c_str(), nullptr, &type,
-                           reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS) {
-        return std::nullopt;
+void WindowsPlatform::HideTaskBar(bool hide) {
+    HWND tray = ::FindWindowA("Shell_traywnd", nullptr);
+    if (tray != nullptr) {
+        ::SetWindowPos(tray, nullptr, 0, 0, 0, 0, hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW);
     }
-    value.type = type;
-    value.size = size;
-    buffer.resize(std::min<size_t>(size, buffer_size));
-    value.data = buffer;
-    return value;
 }
 
-void WindowsPlatform::RegCloseKey(int64_t key) {
-    ::RegCloseKey(KeyOf(key));
+void WindowsPlatform::EnterRunState(int64_t window) {
+    if (PasswordMode()) {
+        BOOL previous = FALSE;
+        ::SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 1, &previous, 0);
+        if (window != 0) {
+            ::SetWindowPos(WindowOf(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+        }
+    }
+    HideTaskBar(true);
 }
 
-void WindowsPlatform::PwdChangePassword(const std::string& provider, int32_t window) {
+bool WindowsPlatform::EndOfRunAllowed(int64_t window) {
+    if (!PasswordMode()) {
+        return true;
+    }
+    using Function = BOOL(WINAPI*)(HWND);
+    static const Function verify =
+        OptionalFunction<Function>("password.cpl", "VerifyScreenSavePwd");
+    // Only the low 16 bits of the answer count.
+    return verify == nullptr || (verify(WindowOf(window)) & 0xFFFF) != 0;
+}
+
+void WindowsPlatform::LeaveRunState(int64_t window) {
+    if (PasswordMode()) {
+        BOOL previous = FALSE;
+        ::SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, &previous, 0);
+        if (window != 0) {
+            ::SetWindowPos(WindowOf(window), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+        }
+    }
+    HideTaskBar(false);
+}
+
+void WindowsPlatform::ChangePassword(int64_t window) {
     // Only the 9x family has it; elsewhere the password belongs to the system.
     using Function = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
     static const Function change = OptionalFunction<Function>("mpr.dll", "PwdChangePasswordA");
     if (change != nullptr) {
-        change(provider.c_str(), WindowOf(window), 0, nullptr);
+        change("SCRSAVE", WindowOf(window), 0, nullptr);
     }
 }
 
-int32_t WindowsPlatform::VerifyScreenSavePwd(int64_t window) {
-    using Function = BOOL(WINAPI*)(HWND);
-    static const Function verify =
-        OptionalFunction<Function>("password.cpl", "VerifyScreenSavePwd");
-    return verify != nullptr ? verify(WindowOf(window)) : 1;
+std::string ReadRegistryString(int32_t root, const std::string& sub_key, const std::string& name) {
+    if (root > kHkeyDynData) {
+        return "";
+    }
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(KeyOf(root), sub_key.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return "";
+    }
+    constexpr DWORD kBufferSize = 255;
+    std::string buffer(kBufferSize, '\0');
+    DWORD type = 0;
+    DWORD size = kBufferSize;
+    std::string result;
+    if (::RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                           reinterpret_cast<BYTE*>(buffer.data()), &size) == ERROR_SUCCESS) {
+        buffer.resize(std::min<size_t>(size, kBufferSize));
+        const size_t keep = size > 0 ? size - 1 : 0;
+        if (type == REG_DWORD) {
+            uint32_t number = 0;
+            for (size_t i = 0; i < 4 && i < buffer.size(); ++i) {
+                number |= uint32_t{static_cast<uint8_t>(buffer[i])} << (8 * i);
+            }
+            // The number is held in single precision before it is formatted.
+            result = vb::FormatThreeDigits(static_cast<float>(number)).substr(0, keep);
+        } else {
+            result = buffer.substr(0, std::min(keep, buffer.size()));
+        }
+    }
+    ::RegCloseKey(key);
+    return result;
 }
 
-int64_t WindowsPlatform::FindWindow(const std::string& class_name, const std::string& title) {
-    HWND found = ::FindWindowA(class_name.empty() ? nullptr : class_name.c_str(),
-                               title.empty() ? nullptr : title.c_str());
-    return static_cast<int64_t>(reinterpret_cast<intptr_t>(found));
-}
-
-void WindowsPlatform::SetWindowPos(int64_t window, int64_t insert_after, int32_t x, int32_t y,
-                                   int32_t cx, int32_t cy, uint32_t flags) {
-    if (window != 0) {
-        ::SetWindowPos(WindowOf(window), WindowOf(insert_after), x, y, cx, cy, flags);
+int16_t ReadPasswordFlag() {
+    const std::string text =
+        ReadRegistryString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveUsePassword");
+    try {
+        return vb::CInt(vb::Val(text));
+    } catch (const vb::RuntimeError&) {
+        return 0;  // a value too large for the flag reads as no password
     }
 }
 
-void WindowsPlatform::SystemParametersInfo(uint32_t action, uint32_t parameter) {
-    BOOL previous = FALSE;
-    ::SystemParametersInfoA(action, parameter, &previous, 0);
-}
-
-int32_t WindowsPlatform::WaveOutDeviceCount() {
+int32_t WindowsPlatform::SoundDeviceCount() {
     return static_cast<int32_t>(::waveOutGetNumDevs());
 }
 
-void WindowsPlatform::PlaySound(const std::string& file, uint32_t flags) {
+void WindowsPlatform::PlayClip(const std::string& file, bool interrupt) {
     // The core's paths use "/"; the multimedia file functions want the system's "\\".
     std::string path = file;
     std::replace(path.begin(), path.end(), '/', '\\');
-    ::PlaySoundA(path.empty() ? nullptr : path.c_str(), nullptr, flags);
+    ::PlaySoundA(path.c_str(), nullptr,
+                 SND_FILENAME | SND_ASYNC | SND_NODEFAULT | (interrupt ? 0 : SND_NOSTOP));
 }
 
-int32_t WindowsPlatform::ShellExecute(const std::string& address) {
+void WindowsPlatform::StopClip() {
+    ::PlaySoundA(nullptr, nullptr, 0);
+}
+
+bool WindowsPlatform::OpenAddress(const std::string& address) {
     HINSTANCE result =
         ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    return static_cast<int32_t>(reinterpret_cast<intptr_t>(result));
+    return reinterpret_cast<intptr_t>(result) > 32;
 }
 
 bool WindowsPlatform::StartProgram(const std::string& path) {
@@ -393,12 +428,12 @@ bool WindowsPlatform::StartProgram(const std::string& path) {
     return true;
 }
 
-bool WindowsPlatform::InternetGetConnectedState() {
+bool WindowsPlatform::Online() {
     DWORD flags = 0;
     return ::InternetGetConnectedState(&flags, 0) != FALSE;
 }
 
-bool WindowsPlatform::PreviousInstanceRunning() {
+bool WindowsPlatform::AnotherRunHoldsTheMarker() {
     if (run_marker_ != nullptr) {
         return false;  // this process holds the marker already
     }

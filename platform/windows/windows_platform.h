@@ -1,9 +1,12 @@
-// The platform on Windows: every service through the Win32 call it is named after (GDI,
-// the registry, PlaySound, ShellExecute, the system's version and parameters), the settings
-// file through our own reader and writer.
+// The platform on Windows: GDI for the game's window, the message loop, PlaySound,
+// ShellExecute, the registry for the screen saver's password and the task bar during a run;
+// the settings file through our own reader and writer.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -17,44 +20,40 @@ class WindowsPlatform : public Platform {
     WindowsPlatform& operator=(const WindowsPlatform&) = delete;
 
     std::string ProgramFolder() override;
-    int32_t GetTickCount() override;
+    int32_t Milliseconds() override;
     double SecondsSinceMidnight() override;
-    std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                        std::string_view fallback, size_t size,
-                                        const std::string& path) override;
-    bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                   std::string_view value, const std::string& path) override;
-    std::optional<Image> LoadPicture(const std::string& path) override;
+    std::string ReadSetting(std::string_view section, std::string_view key,
+                            std::string_view fallback, size_t size,
+                            const std::string& path) override;
+    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
+                      const std::string& path) override;
     std::string SettingsFileFor(const std::string& installed_path) override;
     std::string SettingsFileProblem(const std::string& installed_path) override;
     std::string FindFile(const std::string& folder, const std::string& name) override;
 
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents& events) override;
-    int32_t ScreenWidthTwips() override;
-    int32_t ScreenHeightTwips() override;
+    int32_t ScreenWidth() override;
+    int32_t ScreenHeight() override;
     void ProcessPendingEvents() override;
     void WaitForEvents(int32_t milliseconds) override;
-    int32_t ShowCursor(bool show) override;
-    int MessageBox(const std::string& text, const std::string& title, uint32_t style) override;
+    int32_t ShowPointer(bool show) override;
+    void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
 
-    int32_t GetVersionPlatformId() override;
-    std::optional<int64_t> RegOpenKeyEx(int32_t root, const std::string& sub_key) override;
-    std::optional<RegistryValue> RegQueryValueEx(int64_t key, const std::string& name,
-                                                 uint32_t buffer_size) override;
-    void RegCloseKey(int64_t key) override;
-    void PwdChangePassword(const std::string& provider, int32_t window) override;
-    int32_t VerifyScreenSavePwd(int64_t window) override;
-    int64_t FindWindow(const std::string& class_name, const std::string& title) override;
-    void SetWindowPos(int64_t window, int64_t insert_after, int32_t x, int32_t y, int32_t cx,
-                      int32_t cy, uint32_t flags) override;
-    void SystemParametersInfo(uint32_t action, uint32_t parameter) override;
+    // The desktop during a run: with the 9x family's screen-saver password, the system keys
+    // off and the window top-most, and the password asked before the run may end; the task
+    // bar hidden in every case.
+    void EnterRunState(int64_t window) override;
+    bool EndOfRunAllowed(int64_t window) override;
+    void LeaveRunState(int64_t window) override;
+    void ChangePassword(int64_t window) override;
 
-    int32_t WaveOutDeviceCount() override;
-    void PlaySound(const std::string& file, uint32_t flags) override;
-    int32_t ShellExecute(const std::string& address) override;
+    int32_t SoundDeviceCount() override;
+    void PlayClip(const std::string& file, bool interrupt) override;
+    void StopClip() override;
+    bool OpenAddress(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
-    bool InternetGetConnectedState() override;
-    bool PreviousInstanceRunning() override;
+    bool Online() override;
+    bool AnotherRunHoldsTheMarker() override;
     void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
                              int32_t height) override;
     void EndProcess() override;
@@ -65,7 +64,13 @@ class WindowsPlatform : public Platform {
     int RunEventLoop();
 
   private:
+    // Whether the password prompt, the top-most window and the system keys act: only with the
+    // 9x family and its password flag set (read once, at the first question).
+    bool PasswordMode();
+    void HideTaskBar(bool hide);
+
     uint64_t start_ticks_;
+    int password_mode_ = -1;      // -1: not read yet
     std::string program_folder_;  // found on the first call
     void* run_marker_ = nullptr;  // the run-mode mutex, held while the process lives
     bool ending_ = false;
@@ -85,6 +90,18 @@ std::string UserSettingsFile(const std::string& installed_path);
 
 // The program file's path with "/" between its folders ("C:/Games/Grindle.scr").
 std::string ModulePath();
+
+// Registry roots as the password flag's lookup names them.
+constexpr int32_t kHkeyCurrentUser = static_cast<int32_t>(0x80000001u);
+constexpr int32_t kHkeyDynData = static_cast<int32_t>(0x80000006u);
+
+// A registry value as text: a number in the first three digits of its format, text up to the
+// size the system reports; empty text on any failure or for a root beyond the known ones.
+std::string ReadRegistryString(int32_t root, const std::string& sub_key, const std::string& name);
+
+// The screen saver's password flag, ScreenSaveUsePassword under HKCU\Control Panel\Desktop:
+// its leading number, 0 when it is missing or too large.
+int16_t ReadPasswordFlag();
 
 // The program folder that the installer recorded (HKLM\Software\Grindle, "InstallFolder"),
 // with "/" between its folders and no "/" at its end; empty text when there is none.

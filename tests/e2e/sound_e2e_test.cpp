@@ -191,22 +191,22 @@ TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
             std::this_thread::sleep_for(2ms);
         }
     };
-    desktop.PlaySound(win, win_interrupts);
+    desktop.PlayClip(win, win_interrupts);
     at(300);
-    desktop.PlaySound(pick, pick_interrupts);  // skipped: the win plays on
+    desktop.PlayClip(pick, pick_interrupts);  // skipped: the win plays on
     at(2000);
-    desktop.PlaySound(pick, pick_interrupts);
+    desktop.PlayClip(pick, pick_interrupts);
     at(3000);
-    desktop.PlaySound(win, win_interrupts);
+    desktop.PlayClip(win, win_interrupts);
     at(3500);
-    desktop.PlaySound(win, win_interrupts);  // cuts the first off and starts anew
+    desktop.PlayClip(win, win_interrupts);  // cuts the first off and starts anew
     at(6000);
-    desktop.PlaySound(win, win_interrupts);
+    desktop.PlayClip(win, win_interrupts);
     at(6500);
-    desktop.PlaySound("", 0);      // stops it
+    desktop.PlayClip("", 0);       // stops it
     for (int i = 0; i < 8; ++i) {  // picks one after another, as many games play them
         at(7500 + 500 * i);
-        desktop.PlaySound(pick, pick_interrupts);
+        desktop.PlayClip(pick, pick_interrupts);
     }
     at(12000);
     const std::vector<Heard> heard = server.StopRecording();
@@ -276,7 +276,7 @@ TEST_F(SoundEndToEnd, AHostileClipIsSkippedAndTheGoodOnesPlayOn) {
     platform::QtPlatform desktop;
     const std::string pick =
         std::string(fs::path(GRINDLE).parent_path() / "vexosoftware/lottery/pickedball.wav");
-    desktop.PrepareSound(pick);
+    desktop.PrepareClip(pick);
 
     server.StartRecording();
     const auto start = std::chrono::steady_clock::now();
@@ -286,11 +286,11 @@ TEST_F(SoundEndToEnd, AHostileClipIsSkippedAndTheGoodOnesPlayOn) {
             std::this_thread::sleep_for(2ms);
         }
     };
-    desktop.PlaySound(one_hertz, true);
+    desktop.PlayClip(one_hertz, true);
     at(1500);  // long enough for the output to feed the server a few periods
-    desktop.PlaySound(huge, true);
+    desktop.PlayClip(huge, true);
     at(2000);
-    desktop.PlaySound(pick, true);
+    desktop.PlayClip(pick, true);
     at(2600);
     const std::vector<Heard> heard = server.StopRecording();
     std::cout << "heard:" << Describe(heard) << "\n";

@@ -201,9 +201,9 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
     });
     const std::string data = program.folder.path() + "/vexosoftware/lottery/";
     const auto pick_sounds = std::count(fake.calls().begin(), fake.calls().end(),
-                                        "PlaySound(" + data + "pickedball.wav, no interrupt)");
+                                        "PlayClip(" + data + "pickedball.wav, no interrupt)");
     const auto win_sounds = std::count(fake.calls().begin(), fake.calls().end(),
-                                       "PlaySound(" + data + "won.wav, interrupt)");
+                                       "PlayClip(" + data + "won.wav, interrupt)");
     EXPECT_GE(picks_seen, 12);
     EXPECT_EQ(pick_sounds, picks_seen);
     EXPECT_EQ(win_sounds, wins_seen);
@@ -215,9 +215,9 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
 TEST_F(GameTest, WithoutASoundDeviceNoSoundPlays) {
     fake.wave_devices = 0;
     RunFor(120);
-    EXPECT_EQ(fake.CallsStartingWith("PlaySound(/"), std::vector<std::string>{});
+    EXPECT_EQ(fake.CallsStartingWith("PlayClip(/"), std::vector<std::string>{});
     EXPECT_TRUE(fake.prepared_sounds.empty());
-    EXPECT_EQ(fake.CallsStartingWith("StopSound"), std::vector<std::string>{});
+    EXPECT_EQ(fake.CallsStartingWith("StopClip"), std::vector<std::string>{});
 }
 
 TEST(GameSetUp, FailuresShowTheMissingFilesMessage) {

@@ -9,9 +9,9 @@ namespace {
 using platform::FakePlatform;
 
 void CallSome(FakePlatform& fake) {
-    fake.PlaySound("x.wav", true);
-    fake.StopSound();
-    fake.PlaySound("y.wav", false);
+    fake.PlayClip("x.wav", true);
+    fake.StopClip();
+    fake.PlayClip("y.wav", false);
     fake.ShowMessage("Hello", "Grindle", false);
     fake.ShowMessage("Careful", "Grindle", true);
     fake.EnterRunState(77);
@@ -22,9 +22,9 @@ TEST(FakePlatform, RecordsEachCallWithItsArguments) {
     FakePlatform fake;
     CallSome(fake);
     EXPECT_EQ(fake.calls(), (std::vector<std::string>{
-                                "PlaySound(x.wav, interrupt)",
-                                "StopSound()",
-                                "PlaySound(y.wav, no interrupt)",
+                                "PlayClip(x.wav, interrupt)",
+                                "StopClip()",
+                                "PlayClip(y.wav, no interrupt)",
                                 "ShowMessage(Hello, Grindle, plain)",
                                 "ShowMessage(Careful, Grindle, warning)",
                                 "EnterRunState(77)",
@@ -39,12 +39,12 @@ TEST(FakePlatform, FiltersTheRecordByTheStartOfACall) {
     EXPECT_EQ(fake.CallsStartingWith("ShowMessage("),
               (std::vector<std::string>{"ShowMessage(Hello, Grindle, plain)",
                                         "ShowMessage(Careful, Grindle, warning)"}));
-    EXPECT_EQ(fake.CallsStartingWith("PlaySound(x"),
-              std::vector<std::string>{"PlaySound(x.wav, interrupt)"});
+    EXPECT_EQ(fake.CallsStartingWith("PlayClip(x"),
+              std::vector<std::string>{"PlayClip(x.wav, interrupt)"});
     EXPECT_EQ(fake.CallsStartingWith("OpenAddress("), std::vector<std::string>{});
     EXPECT_EQ(
         fake.CallsNotStartingWith("S"),
-        (std::vector<std::string>{"PlaySound(x.wav, interrupt)", "PlaySound(y.wav, no interrupt)",
+        (std::vector<std::string>{"PlayClip(x.wav, interrupt)", "PlayClip(y.wav, no interrupt)",
                                   "EnterRunState(77)", "LeaveRunState(0)", "Game.Load"}));
 }
 

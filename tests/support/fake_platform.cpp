@@ -127,12 +127,12 @@ void FakePlatform::ChangePassword(int64_t window) {
     Record("ChangePassword(" + std::to_string(window) + ")");
 }
 
-void FakePlatform::PlaySound(const std::string& file, bool interrupt) {
-    Record("PlaySound(" + Join({file, interrupt ? "interrupt" : "no interrupt"}) + ")");
+void FakePlatform::PlayClip(const std::string& file, bool interrupt) {
+    Record("PlayClip(" + Join({file, interrupt ? "interrupt" : "no interrupt"}) + ")");
 }
 
-void FakePlatform::StopSound() {
-    Record("StopSound()");
+void FakePlatform::StopClip() {
+    Record("StopClip()");
 }
 
 bool FakePlatform::OpenAddress(const std::string& address) {

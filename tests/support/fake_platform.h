@@ -106,9 +106,9 @@ class FakePlatform : public Platform {
     void LeaveRunState(int64_t window) override;
     void ChangePassword(int64_t window) override;
     int32_t SoundDeviceCount() override { return wave_devices; }
-    void PlaySound(const std::string& file, bool interrupt) override;
-    void StopSound() override;
-    void PrepareSound(const std::string& file) override { prepared_sounds.push_back(file); }
+    void PlayClip(const std::string& file, bool interrupt) override;
+    void StopClip() override;
+    void PrepareClip(const std::string& file) override { prepared_sounds.push_back(file); }
     bool OpenAddress(const std::string& address) override;
     bool StartProgram(const std::string& path) override;
     bool Online() override;
@@ -141,7 +141,7 @@ class FakePlatform : public Platform {
     // Every call in order, as "Name(arg, arg, ...)"; settings reads are left out unless
     // record_reads is set, so that tests see the calls that change something.
     const std::vector<std::string>& calls() const { return calls_; }
-    // The recorded calls that start with `prefix` ("ShowMessage", "PlaySound(/"), in order.
+    // The recorded calls that start with `prefix` ("ShowMessage", "PlayClip(/"), in order.
     std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
     // The recorded calls that do not start with `prefix`, in order.
     std::vector<std::string> CallsNotStartingWith(std::string_view prefix) const;

@@ -1,6 +1,6 @@
-// The Win32 platform's own services under Wine: the tick count from the process's start, the
-// program folder, the registry through the host's predefined roots, the system's family and
-// password services, the run-mode marker, and settings written by several processes at once.
+// The Win32 platform's own services under Wine: the clock from the process's start, the
+// program folder, the registry values the password flag is read from, the desktop during a
+// run, the run marker, and settings written by several processes at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/windows/windows_platform.h"
-#include "saver/screen_saver.h"
 #include "settings/profile_file.h"
 #include "tests/support/temp_folder.h"
 
-// The host's name for the root, taken before Windows' headers define one of their own.
-constexpr int32_t kHostCurrentUser = host::HKEY_CURRENT_USER;
+// The backend's names for the roots, taken before Windows' headers define their own.
+constexpr int32_t kCurrentUser = platform::kHkeyCurrentUser;
+constexpr int32_t kDynData = platform::kHkeyDynData;
 
 #include "tests/windows/wine_process.h"
 
@@ -21,13 +21,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(WindowsPlatform, TheTickCountStartsNearZeroAndMoves) {
+TEST(WindowsPlatform, TheClockStartsNearZeroAndMoves) {
     platform::WindowsPlatform windows;
-    const int32_t first = windows.GetTickCount();
+    const int32_t first = windows.Milliseconds();
     EXPECT_GE(first, 0);
     EXPECT_LT(first, 1000) << "counted from the start, not from the system's boot";
     std::this_thread::sleep_for(50ms);
-    EXPECT_GE(windows.GetTickCount() - first, 40);
+    EXPECT_GE(windows.Milliseconds() - first, 40);
 }
 
 TEST(WindowsPlatform, TheProgramFolderIsTheProgramFilesFolderWithForwardSlashes) {
@@ -37,38 +37,91 @@ TEST(WindowsPlatform, TheProgramFolderIsTheProgramFilesFolderWithForwardSlashes)
     EXPECT_EQ(platform::ModulePath(), folder + "/windows_platform_tests.exe");
 }
 
+// A key of the user's own for the test's values, removed at the end.
+class RegistryTest : public ::testing::Test {
+  protected:
+    RegistryTest() {
+        ::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_QUERY_VALUE,
+                          nullptr, &key_, nullptr);
+    }
+    ~RegistryTest() override {
+        ::RegCloseKey(key_);
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+    }
+    void Set(const char* name, DWORD type, const std::string& bytes) {
+        ::RegSetValueExA(key_, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                         static_cast<DWORD>(bytes.size()));
+    }
+
+    static constexpr const char* kKey = "Software\\GrindleTest";
+    HKEY key_ = nullptr;
+};
+
+TEST_F(RegistryTest, TextFollowsTheReturnedSizeAndNumbersTheirFirstThreeDigits) {
+    Set("dword", REG_DWORD, std::string("\xD2\x04\0\0", 4));  // 1234
+    Set("text", REG_SZ, std::string("hello\0", 6));
+    Set("big", REG_SZ, std::string(300, 'x'));
+    EXPECT_EQ(platform::ReadRegistryString(kCurrentUser, kKey, "dword"), "123");
+    EXPECT_EQ(platform::ReadRegistryString(kCurrentUser, kKey, "text"), "hello");
+    EXPECT_EQ(platform::ReadRegistryString(kCurrentUser, kKey, "big"), "");  // too large
+    EXPECT_EQ(platform::ReadRegistryString(kCurrentUser, kKey, "missing"), "");
+    EXPECT_EQ(platform::ReadRegistryString(kDynData + 1, kKey, "text"), "");  // an unknown root
+}
+
 TEST(WindowsPlatform, ThePasswordFlagIsReadFromTheUsersRegistry) {
     HKEY desktop = nullptr;
     ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
                                 KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr, &desktop, nullptr),
               ERROR_SUCCESS);
-    ::RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>("1"), 2);
-    platform::WindowsPlatform windows;
-    platform::ScopedPlatform installed(windows);
-    // The host names the root by its 32-bit number; the platform widens it as Windows does.
-    EXPECT_EQ(host::ReadRegistryString(kHostCurrentUser, "Control Panel\\Desktop",
-                                       "ScreenSaveUsePassword"),
-              "1");
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::string bytes;  // empty: no value
+        int16_t flag;
+    };
+    const Case cases[] = {
+        {"REG_DWORD 1", REG_DWORD, std::string("\1\0\0\0", 4), 1},
+        {"REG_SZ 1", REG_SZ, std::string("1\0", 2), 1},
+        {"REG_SZ 0", REG_SZ, std::string("0\0", 2), 0},
+        {"REG_SZ text", REG_SZ, std::string("yes\0", 4), 0},
+        {"REG_SZ huge", REG_SZ, std::string("99999\0", 6), 0},
+        {"missing", REG_SZ, "", 0},
+    };
+    for (const Case& c : cases) {
+        ::RegDeleteValueA(desktop, "ScreenSaveUsePassword");
+        if (!c.bytes.empty()) {
+            ::RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, c.type,
+                             reinterpret_cast<const BYTE*>(c.bytes.data()),
+                             static_cast<DWORD>(c.bytes.size()));
+        }
+        EXPECT_EQ(platform::ReadPasswordFlag(), c.flag) << c.what;
+    }
     ::RegDeleteValueA(desktop, "ScreenSaveUsePassword");
     ::RegCloseKey(desktop);
-    EXPECT_EQ(host::ReadRegistryString(kHostCurrentUser, "Control Panel\\Desktop",
-                                       "ScreenSaveUsePassword"),
-              "");
 }
 
 TEST(WindowsPlatform, OnTheNtFamilyThePasswordBelongsToTheSystem) {
+    HKEY desktop = nullptr;
+    ::RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &desktop, nullptr);
+    ::RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>("1"), 2);
     platform::WindowsPlatform windows;
-    EXPECT_EQ(windows.GetVersionPlatformId(), 2);
-    EXPECT_EQ(windows.VerifyScreenSavePwd(0), 1) << "no 9x password library: the run may end";
-    windows.PwdChangePassword("SCRSAVE", 0);  // nothing to call: returns at once
+    // Even with the flag set, the run may end without a question, and no window turns
+    // top-most: the run's state only hides and shows the task bar.
+    windows.EnterRunState(0);
+    EXPECT_TRUE(windows.EndOfRunAllowed(0));
+    windows.LeaveRunState(0);
+    windows.ChangePassword(0);  // nothing to call: returns at once
+    ::RegDeleteValueA(desktop, "ScreenSaveUsePassword");
+    ::RegCloseKey(desktop);
 }
 
-TEST(WindowsPlatform, OnlyTheFirstInstanceHoldsTheRunModeMarker) {
+TEST(WindowsPlatform, OnlyTheFirstInstanceHoldsTheRunMarker) {
     platform::WindowsPlatform first, second;
-    EXPECT_FALSE(first.PreviousInstanceRunning());
-    EXPECT_FALSE(first.PreviousInstanceRunning()) << "the holder asks again";
-    EXPECT_TRUE(second.PreviousInstanceRunning());
+    EXPECT_FALSE(first.AnotherRunHoldsTheMarker());
+    EXPECT_FALSE(first.AnotherRunHoldsTheMarker()) << "the holder asks again";
+    EXPECT_TRUE(second.AnotherRunHoldsTheMarker());
 }
 
 // Each of several processes adds keys of its own to one settings file as fast as it can: none
