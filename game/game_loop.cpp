@@ -7,7 +7,6 @@
 #include "game/scene_layout.h"
 #include "lang/conversions.h"
 #include "lang/runtime_error.h"
-#include "saver/screen_saver.h"
 
 namespace game {
 

@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// How a system names the user's folder for the settings file, for a message to the user.
+struct UserFolderWords {
+    std::string name;            // "configuration folder"
+    std::string missing_reason;  // "$HOME is not set"
+};
+
 class Files {
   public:
     virtual ~Files() = default;
@@ -25,15 +31,18 @@ class Files {
     // false when the file could not be written; the old file then stays as it was.
     virtual bool WriteSetting(std::string_view section, std::string_view key,
                               std::string_view value, const std::string& path) = 0;
-    // Where the settings file at `installed_path` (in the program folder) is read and written:
-    // that path, or, when the program folder cannot be written (a system-wide install), a copy
-    // in the user's folder, made from the installed file at its first use.
-    virtual std::string SettingsFileFor(const std::string& installed_path) {
-        return installed_path;
-    }
-    // Why the settings file for `installed_path` cannot be kept: a message for the user that
-    // names what cannot be written and where; empty text when it can be written.
-    virtual std::string SettingsFileProblem(const std::string& /*installed_path*/) { return ""; }
+    // What the rule for the settings file's place asks (settings/ holds the rule itself):
+    // whether this user can replace the file at `path` (a new file can be made beside it, and
+    // the file, where it exists, can be written);
+    virtual bool CanReplace(const std::string& path) = 0;
+    // the user's own copy of the settings file installed at `installed_path`, in the user's
+    // folder for it, made from the installed file at its first use; empty text when the user
+    // has no such folder;
+    virtual std::string UserSettingsFile(const std::string& installed_path) = 0;
+    // whether a file exists at `path`;
+    virtual bool FileExists(const std::string& path) = 0;
+    // and, for a message, what the user's folder is called and why it can be missing.
+    virtual UserFolderWords UserFolder() = 0;
 };
 
 }  // namespace platform

@@ -68,8 +68,7 @@ void ScreenSaver::RunSaver() {
     }
     // A run whose pot and statistics cannot be kept says so, and what cannot be written where,
     // instead of failing later with a message that blames missing files.
-    const std::string problem =
-        system_.SettingsFileProblem(settings_file_.ProgramFolderPath("vexolottery.ini"));
+    const std::string problem = settings_file_.SettingsFileProblem();
     if (!problem.empty()) {
         EndRunWithError(problem);
         return;

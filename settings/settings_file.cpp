@@ -13,6 +13,12 @@ namespace {
 // The receiving buffer of a read holds 255 characters including the terminating NUL.
 constexpr size_t kReadBufferSize = 255;
 
+// The folder of the file at `path`, without the "/" at its end.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 }  // namespace
 
 std::string SettingsFile::ProgramFolderPath(std::string_view tail) const {
@@ -25,7 +31,37 @@ std::string SettingsFile::ProgramFolderPath(std::string_view tail) const {
 }
 
 std::string SettingsFile::SettingsFilePath() const {
-    return files_.SettingsFileFor(ProgramFolderPath("vexolottery.ini"));
+    const std::string installed = ProgramFolderPath("vexolottery.ini");
+    // The file stays where it is installed when the user can replace it there. Otherwise every
+    // pot and statistic would be lost.
+    if (files_.CanReplace(installed)) {
+        return installed;
+    }
+    // Without a copy of the user's own the installed values are still read; nothing is kept.
+    const std::string user = files_.UserSettingsFile(installed);
+    return user.empty() || !files_.FileExists(user) ? installed : user;
+}
+
+std::string SettingsFile::SettingsFileProblem() const {
+    const std::string installed = ProgramFolderPath("vexolottery.ini");
+    if (files_.CanReplace(installed)) {
+        return "";
+    }
+    const std::string user = files_.UserSettingsFile(installed);
+    if (!user.empty() && files_.CanReplace(user)) {
+        return "";
+    }
+    const platform::UserFolderWords folder = files_.UserFolder();
+    std::string message =
+        "The pot and the statistics cannot be saved: the settings file vexolottery.ini cannot be "
+        "written in the program's folder " +
+        FolderOf(installed);
+    if (user.empty()) {
+        message += ", and there is no " + folder.name + " for it (" + folder.missing_reason + ").";
+    } else {
+        message += " nor in your " + folder.name + " " + FolderOf(user) + ".";
+    }
+    return message + " Make one of them writable for you and start the screen saver again.";
 }
 
 void SettingsFile::ReadSetting(std::string_view section, std::string_view key, std::string& value,

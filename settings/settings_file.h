@@ -20,8 +20,13 @@ class SettingsFile {
     // The folder of the pictures and sounds, "/" at its end.
     std::string DataFolder() const { return ProgramFolderPath("vexosoftware/lottery/"); }
 
-    // The settings file's full path, computed anew at each call.
+    // The settings file's full path, computed anew at each call: the file in the program
+    // folder, or, when the user cannot replace it there (a system-wide install), the user's
+    // own copy of it, made from the installed file at its first use.
     std::string SettingsFilePath() const;
+    // Why the settings file cannot be kept: a message for the user that names what cannot be
+    // written and where; empty text when it can be written.
+    std::string SettingsFileProblem() const;
 
     // Fills `value` with the stored text (blanks around it removed, at most 254 characters),
     // or with empty text when the file, the section or the key is missing.

@@ -94,37 +94,21 @@ bool Replaceable(const std::string& path) {
 
 }  // namespace
 
-std::string PosixPlatform::SettingsFileFor(const std::string& installed_path) {
-    // The file stays where it is installed when the user can replace it there. Otherwise every
-    // pot and statistic would be lost.
-    if (Replaceable(installed_path)) {
-        return installed_path;
-    }
-    const std::string user = UserSettingsFile(installed_path);
-    // Without a copy of the user's own the installed values are still read; nothing is kept.
-    std::error_code error;
-    return user.empty() || !std::filesystem::exists(user, error) ? installed_path : user;
+bool PosixPlatform::CanReplace(const std::string& path) {
+    return Replaceable(path);
 }
 
-std::string PosixPlatform::SettingsFileProblem(const std::string& installed_path) {
-    if (Replaceable(installed_path)) {
-        return "";
-    }
-    const std::string user = UserSettingsFile(installed_path);
-    if (!user.empty() && Replaceable(user)) {
-        return "";
-    }
-    const size_t slash = installed_path.find_last_of('/');
-    const std::string name =
-        slash == std::string::npos ? installed_path : installed_path.substr(slash + 1);
-    std::string message = "The pot and the statistics cannot be saved: the settings file " + name +
-                          " cannot be written in the program's folder " + FolderOf(installed_path);
-    if (user.empty()) {
-        message += ", and there is no configuration folder for it ($HOME is not set).";
-    } else {
-        message += " nor in your configuration folder " + FolderOf(user) + ".";
-    }
-    return message + " Make one of them writable for you and start the screen saver again.";
+std::string PosixPlatform::UserSettingsFile(const std::string& installed_path) {
+    return platform::UserSettingsFile(installed_path);
+}
+
+bool PosixPlatform::FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+UserFolderWords PosixPlatform::UserFolder() {
+    return {"configuration folder", "$HOME is not set"};
 }
 
 std::string UserSettingsFile(const std::string& installed_path) {

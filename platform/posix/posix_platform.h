@@ -25,8 +25,10 @@ class PosixPlatform : public Platform {
                             const std::string& path) override;
     bool WriteSetting(std::string_view section, std::string_view key, std::string_view value,
                       const std::string& path) override;
-    std::string SettingsFileFor(const std::string& installed_path) override;
-    std::string SettingsFileProblem(const std::string& installed_path) override;
+    bool CanReplace(const std::string& path) override;
+    std::string UserSettingsFile(const std::string& installed_path) override;
+    bool FileExists(const std::string& path) override;
+    UserFolderWords UserFolder() override;
     std::string FindFile(const std::string& folder, const std::string& name) override;
     std::unique_ptr<GameWindow> CreateGameWindow(WindowEvents&) override { return nullptr; }
 

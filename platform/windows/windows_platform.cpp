@@ -202,36 +202,20 @@ std::string UserSettingsFile(const std::string& installed_path) {
     return path;
 }
 
-std::string WindowsPlatform::SettingsFileFor(const std::string& installed_path) {
-    // The file stays beside the program when the user can replace it there; otherwise (a
-    // program folder under Program Files) every pot and statistic would be lost.
-    if (Replaceable(installed_path)) {
-        return installed_path;
-    }
-    const std::string user = UserSettingsFile(installed_path);
-    return user.empty() || ::GetFileAttributesA(user.c_str()) == INVALID_FILE_ATTRIBUTES
-               ? installed_path
-               : user;
+bool WindowsPlatform::CanReplace(const std::string& path) {
+    return Replaceable(path);
 }
 
-std::string WindowsPlatform::SettingsFileProblem(const std::string& installed_path) {
-    if (Replaceable(installed_path)) {
-        return "";
-    }
-    const std::string user = UserSettingsFile(installed_path);
-    if (!user.empty() && Replaceable(user)) {
-        return "";
-    }
-    std::string message =
-        "The pot and the statistics cannot be saved: the settings file vexolottery.ini cannot be "
-        "written in the program's folder " +
-        FolderOf(installed_path);
-    if (user.empty()) {
-        message += ", and there is no application data folder for it (%APPDATA% is not set).";
-    } else {
-        message += " nor in your application data folder " + FolderOf(user) + ".";
-    }
-    return message + " Make one of them writable for you and start the screen saver again.";
+std::string WindowsPlatform::UserSettingsFile(const std::string& installed_path) {
+    return platform::UserSettingsFile(installed_path);
+}
+
+bool WindowsPlatform::FileExists(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+UserFolderWords WindowsPlatform::UserFolder() {
+    return {"application data folder", "%APPDATA% is not set"};
 }
 
 std::string WindowsPlatform::FindFile(const std::string& folder, const std::string& name) {

@@ -76,9 +76,15 @@ TEST_F(StartUpTest, RunModeHidesTheCursorThenLoadsTheGame) {
 }
 
 TEST_F(StartUpTest, ARunWhoseSettingsCannotBeKeptSaysSoInsteadOfPlaying) {
-    fake.settings_problem = "vexolottery.ini cannot be written in /opt/grindle/ nor in /home/u/";
+    fake.SetProgramFolder("/opt/grindle");
+    fake.settings_replaceable = false;  // neither beside the program nor in the user's folder
+    fake.user_settings_file = "/home/u/.config/grindle/vexolottery.ini";
     std::vector<std::string> calls = CallsAfterStart("/s");
-    EXPECT_TRUE(Has(calls, "ShowMessage(" + fake.settings_problem + ", Grindle, warning)"));
+    EXPECT_TRUE(Has(calls,
+                    "ShowMessage(The pot and the statistics cannot be saved: the settings file "
+                    "vexolottery.ini cannot be written in the program's folder /opt/grindle nor "
+                    "in your configuration folder /home/u/.config/grindle. Make one of them "
+                    "writable for you and start the screen saver again., Grindle, warning)"));
     EXPECT_FALSE(Has(calls, "Game.Load"));
     EXPECT_EQ(calls.back(), "EndProcess()");
 }

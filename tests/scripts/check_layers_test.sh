@@ -31,21 +31,26 @@ good_tree() {
     put "$tree" lang/conversions.h '#include <string>'
     put "$tree" platform/image.h '#include "lang/conversions.h"'
     put "$tree" platform/platform.h '#include "platform/image.h"' '#include <vector>'
-    put "$tree" platform/qt/qt_platform.h '#include <QWidget>' '#include "platform/platform.h"'
-    put "$tree" platform/x11_window.cpp '#include "platform/qt/qt_platform.h"' '#include <X11/Xlib.h>'
+    put "$tree" platform/posix/posix_platform.h '#include "platform/platform.h"' \
+        '#include "settings/profile_file.h"'
+    put "$tree" platform/qt/qt_platform.h '#include <QWidget>' '#include "platform/posix/posix_platform.h"'
+    put "$tree" platform/x11/preview.cpp '#include "platform/image.h"' '#include <X11/Xlib.h>'
+    put "$tree" platform/windows/gdi_window.cpp '#include <windows.h>' '#include "graphics/bmp_file.h"'
     put "$tree" graphics/sprite.cpp '#include "platform/platform.h"' '#include "graphics/sprite.h"'
-    put "$tree" host/screen_saver.cpp '  #  include "platform/platform.h"' '#include "lang/conversions.h"'
-    put "$tree" game/game.cpp '#include "host/screen_saver.h"' '#include "graphics/sprite.h"' \
+    put "$tree" settings/settings_file.cpp '#include "platform/files.h"' '#include "lang/conversions.h"'
+    put "$tree" settings/windows/profile_file.cpp '#include <windows.h>' '#include "settings/profile_file.h"'
+    put "$tree" game/game.cpp '#include "settings/settings_file.h"' '#include "graphics/sprite.h"' \
         '#include "game.h"'
-    put "$tree" views/twips_layout.h '#include <QLabel>' '#include "host/screen_saver.h"'
-    put "$tree" views/win32/form_controls.cpp '#include "platform/qt_platform.h"' \
+    put "$tree" saver/screen_saver.cpp '  #  include "platform/platform.h"' '#include "game/run_owner.h"'
+    put "$tree" views/twips_layout.h '#include <QLabel>' '#include "platform/qt/qt_platform.h"'
+    put "$tree" views/win32/form_controls.cpp '#include "platform/windows/win32.h"' \
         '#include "views/twips_layout.h"'
-    put "$tree" settings_dialog/view.cpp '#include <QDialog>' '#include "platform/qt_platform.h"' \
-        '#include "host/screen_saver.h"' '#include "views/twips_layout.h"'
-    put "$tree" mailer/qt/email_form.cpp '#include "platform/qt_platform.h"' \
-        '#include "views/twips_layout.h"'
-    put "$tree" app/grindle_main.cpp '#include "game/game.h"' \
-        '#include "settings_dialog/view.h"' '#include "platform/qt/qt_platform.h"' '#include <QApplication>'
+    put "$tree" settings_dialog/settings_logic.cpp '#include "settings/settings_file.h"'
+    put "$tree" settings_dialog/qt/view.cpp '#include <QDialog>' '#include "platform/qt/qt_platform.h"' \
+        '#include "settings_dialog/settings_logic.h"' '#include "views/twips_layout.h"'
+    put "$tree" mailer/qt/email_form.cpp '#include "views/twips_layout.h"'
+    put "$tree" app/grindle_main.cpp '#include "game/game.h"' '#include "saver/screen_saver.h"' \
+        '#include "settings_dialog/qt/view.h"' '#include "platform/qt/qt_platform.h"' '#include <QApplication>'
     put "$tree" tests/game/game_test.cpp '#include "app/anything.h"' '#include <QImage>'
     put "$tree" assets/paint.cpp '#include "game/game.h"' '#include <QPainter>'
 }
@@ -59,23 +64,27 @@ fi
 
 # Each case: the file added, its include, and what the message must say.
 cases=(
-    'host/upwards.cpp|#include "game/game.h"|host/upwards.cpp:2: includes "game/game.h": game/ is above host/'
+    'game/upwards.cpp|#include "saver/screen_saver.h"|game/upwards.cpp:2: includes "saver/screen_saver.h": saver/ is above game/'
     'lang/upwards.h|#include "platform/platform.h"|lang/upwards.h:2: includes "platform/platform.h": platform/ is above lang/'
     'platform/main.cpp|#include "settings_dialog/view.h"|platform/main.cpp:2: includes "settings_dialog/view.h": settings_dialog/ is above platform/'
-    'game/beside.cpp|#include "settings_dialog/view.h"|game/beside.cpp:2: includes "settings_dialog/view.h": settings_dialog/ stands beside game/'
-    'mailer/beside.cpp|#include "settings_dialog/view.h"|mailer/beside.cpp:2: includes "settings_dialog/view.h": settings_dialog/ stands beside mailer/'
+    'graphics/beside.cpp|#include "settings/settings_file.h"|graphics/beside.cpp:2: includes "settings/settings_file.h": settings/ stands beside graphics/'
+    'game/beside.cpp|#include "settings_dialog/settings_logic.h"|game/beside.cpp:2: includes "settings_dialog/settings_logic.h": settings_dialog/ stands beside game/'
+    'mailer/beside.cpp|#include "settings_dialog/settings_logic.h"|mailer/beside.cpp:2: includes "settings_dialog/settings_logic.h": settings_dialog/ stands beside mailer/'
     'graphics/qt.cpp|#include <QImage>|graphics/qt.cpp:2: includes <QImage>: graphics/ knows no Qt'
-    'host/qt_module.cpp|#include <QtCore/QString>|host/qt_module.cpp:2: includes <QtCore/QString>: host/ knows no Qt'
+    'saver/qt_module.cpp|#include <QtCore/QString>|saver/qt_module.cpp:2: includes <QtCore/QString>: saver/ knows no Qt'
     'game/xlib.cpp|#include <X11/Xlib.h>|game/xlib.cpp:2: includes <X11/Xlib.h>: game/ knows no Qt'
+    'settings/windows.cpp|#include <windows.h>|settings/windows.cpp:2: includes <windows.h>: settings/ knows no Qt'
+    'settings_dialog/settings_qt.cpp|#include <QWidget>|settings_dialog/settings_qt.cpp:2: includes <QWidget>: settings_dialog/ knows no Qt'
     'lang/qt.h|#include <QString>|lang/qt.h:2: includes <QString>: lang/ knows no Qt'
     'platform/environment.h|#include <QProcess>|platform/environment.h:2: includes <QProcess>: the platform interface knows no Qt'
-    'platform/image.h|#include "platform/qt_platform.h"|platform/image.h:2: includes "platform/qt_platform.h": the platform interface includes none of its implementations'
-    'host/implementation.cpp|#include "platform/qt_platform.h"|host/implementation.cpp:2: includes "platform/qt_platform.h": a platform implementation'
-    'game/fake.cpp|#include "platform/fake_platform.h"|game/fake.cpp:2: includes "platform/fake_platform.h": a platform implementation'
+    'platform/image.h|#include "platform/qt/qt_platform.h"|platform/image.h:2: includes "platform/qt/qt_platform.h": the platform interface includes none of its implementations'
+    'saver/implementation.cpp|#include "platform/qt/qt_platform.h"|saver/implementation.cpp:2: includes "platform/qt/qt_platform.h": a platform implementation'
+    'game/windows.cpp|#include "platform/windows/win32.h"|game/windows.cpp:2: includes "platform/windows/win32.h": a platform implementation'
+    'platform/qt/upwards.cpp|#include "game/game.h"|platform/qt/upwards.cpp:2: includes "game/game.h": a backend knows the platform interface'
     'views/upwards.cpp|#include "mailer/qt/email_form.h"|views/upwards.cpp:2: includes "mailer/qt/email_form.h": mailer/ is above views/'
-    'host/views.cpp|#include "views/twips_layout.h"|host/views.cpp:2: includes "views/twips_layout.h": views/ is above host/'
+    'saver/views.cpp|#include "views/twips_layout.h"|saver/views.cpp:2: includes "views/twips_layout.h": views/ belongs to the forms'
     'game/views.cpp|#include "views/twips_layout.h"|game/views.cpp:2: includes "views/twips_layout.h": views/ belongs to the forms'
-    'game/test_only.cpp|#include "tests/support/temp_folder.h"|game/test_only.cpp:2: includes "tests/support/temp_folder.h": tests/ stands outside the program'
+    'game/test_only.cpp|#include "tests/support/fake_platform.h"|game/test_only.cpp:2: includes "tests/support/fake_platform.h": tests/ stands outside the program'
 )
 all="$work/all"
 good_tree "$all"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 
 #include "platform/find_file.h"
@@ -73,6 +74,11 @@ void FakePlatform::ProcessPendingEvents() {
     if (on_events) {
         on_events();
     }
+}
+
+bool FakePlatform::FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 std::string FakePlatform::FindFile(const std::string& folder, const std::string& name) {

@@ -114,7 +114,10 @@ class FakePlatform : public Platform {
     bool Online() override;
     bool AnotherRunHoldsTheMarker() override;
     bool PlaysInForeignWindow() override { return foreign_window; }
-    std::string SettingsFileProblem(const std::string&) override { return settings_problem; }
+    bool CanReplace(const std::string&) override { return settings_replaceable; }
+    std::string UserSettingsFile(const std::string&) override { return user_settings_file; }
+    bool FileExists(const std::string& path) override;
+    UserFolderWords UserFolder() override { return {"configuration folder", "$HOME is not set"}; }
     void CopyPictureToWindow(int64_t window, const Image& picture, int32_t width,
                              int32_t height) override;
     void EndProcess() override;
@@ -159,7 +162,8 @@ class FakePlatform : public Platform {
     bool previous_instance = false;
     bool foreign_window = false;        // plays as a screen locker's hack
     bool settings_writes_fail = false;  // every settings write fails (the file stays as it is)
-    std::string settings_problem;       // SettingsFileProblem's answer
+    bool settings_replaceable = true;   // CanReplace's answer for every file
+    std::string user_settings_file;     // UserSettingsFile's answer
     // Runs inside ProcessPendingEvents, once per call (the window events that arrive).
     std::function<void()> on_events;
     // Runs when a message shows (the user reading it).

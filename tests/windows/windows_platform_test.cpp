@@ -9,6 +9,7 @@
 
 #include "platform/windows/windows_platform.h"
 #include "settings/profile_file.h"
+#include "settings/settings_file.h"
 #include "tests/support/temp_folder.h"
 
 // The backend's names for the roots, taken before Windows' headers define their own.
@@ -156,20 +157,26 @@ TEST(WindowsPlatform, ASettingsFileThatCannotBeWrittenBesideTheProgramMovesToThe
     char saved[MAX_PATH * 4] = {};
     const bool had_data = ::GetEnvironmentVariableA("APPDATA", saved, sizeof saved) > 0;
     ::SetEnvironmentVariableA("APPDATA", data.path().c_str());
-    platform::WindowsPlatform windows;
-    EXPECT_EQ(windows.SettingsFileFor(installed), installed);
-    EXPECT_EQ(windows.SettingsFileProblem(installed), "");
+    // The platform with the test's folder as the program folder.
+    struct InFolder : platform::WindowsPlatform {
+        explicit InFolder(std::string folder) : folder_(std::move(folder)) {}
+        std::string ProgramFolder() override { return folder_; }
+        std::string folder_;
+    } windows(program.path());
+    const config::SettingsFile settings(windows);
+    EXPECT_EQ(settings.SettingsFilePath(), installed);
+    EXPECT_EQ(settings.SettingsFileProblem(), "");
 
     ASSERT_TRUE(::SetFileAttributesA(installed.c_str(), FILE_ATTRIBUTE_READONLY));
     const std::string user = data.File("Grindle/vexolottery.ini");
-    EXPECT_EQ(windows.SettingsFileProblem(installed), "");
-    EXPECT_EQ(windows.SettingsFileFor(installed), user);
+    EXPECT_EQ(settings.SettingsFileProblem(), "");
+    EXPECT_EQ(settings.SettingsFilePath(), user);
     EXPECT_EQ(testing_support::ReadWholeFile(user), "[money]\r\nmoney= 10000\r\n");
     EXPECT_TRUE(config::profile::Write("money", "money", " 9000", user));
     EXPECT_EQ(config::profile::Read("money", "money", "", 255, user), "9000");
 
     ::SetEnvironmentVariableA("APPDATA", nullptr);
-    const std::string problem = windows.SettingsFileProblem(installed);
+    const std::string problem = settings.SettingsFileProblem();
     EXPECT_NE(problem.find("cannot be saved"), std::string::npos) << problem;
     EXPECT_NE(problem.find(program.path()), std::string::npos) << problem;
     EXPECT_NE(problem.find("%APPDATA%"), std::string::npos) << problem;
