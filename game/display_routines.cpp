@@ -1,9 +1,9 @@
 // The display routines: sprites placed and given their digits, the player's numbers stamped.
 #include "game/display_routines.h"
 
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "game/scene_layout.h"
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
 
 namespace game {
 
@@ -14,12 +14,12 @@ int32_t DigitOf(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';  // the counters' digits, every frame: no text conversion needed
     }
-    return vb::CLng(vb::Int(vb::CDbl(std::string(1, c))));
+    return conv::CLng(conv::Int(conv::CDbl(std::string(1, c))));
 }
 
 // The cell for `position` (1 = units) of `value`'s decimal digits; `beyond` past its length.
 void SetDigitCell(gfx::Sprite& sprite, int16_t position, int32_t value, int32_t beyond) {
-    const std::string text = vb::CStr(value);
+    const std::string text = conv::CStr(value);
     const int length = static_cast<int>(text.size());
     if (length < position) {
         sprite.Cell(beyond);
@@ -31,8 +31,8 @@ void SetDigitCell(gfx::Sprite& sprite, int16_t position, int32_t value, int32_t 
 }  // namespace
 
 void CentreSprite(gfx::Sprite& sprite, int32_t width, int32_t height) {
-    sprite.X(vb::IntDiv(width - sprite.Width(), 2));
-    sprite.Y(vb::IntDiv(height - sprite.Height(), 2));
+    sprite.X(conv::IntDiv(width - sprite.Width(), 2));
+    sprite.Y(conv::IntDiv(height - sprite.Height(), 2));
 }
 
 void HideSprite(gfx::Sprite& sprite) {
@@ -63,11 +63,11 @@ void ShowLuckyDigit(const std::vector<LuckyKey>& list, int16_t max_number, gfx::
     const int rank = (position + 1) / 2;
     const int index = max_number - (rank - 1);
     if (index < 0 || index >= static_cast<int>(list.size())) {
-        throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+        throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
     const std::string number = list[static_cast<size_t>(index)].NumberText();
     if (number.empty()) {
-        throw vb::RuntimeError(vb::ErrorCode::TypeMismatch, "Type mismatch");
+        throw conv::RuntimeError(conv::ErrorCode::TypeMismatch, "Type mismatch");
     }
     const char digit = position % 2 == 1 ? number.front() : number.back();
     sprite.Cell(DigitOf(digit));
@@ -76,7 +76,7 @@ void ShowLuckyDigit(const std::vector<LuckyKey>& list, int16_t max_number, gfx::
 
 void DrawChosenNumber(gfx::Sprite& digits, gfx::DC& back, std::string& number, int16_t x1,
                       int16_t y1, int16_t x2, int16_t y2) {
-    if (vb::Int(vb::CDbl(number)) < 10) {
+    if (conv::Int(conv::CDbl(number)) < 10) {
         number = "0" + number;
     }
     for (size_t c = 0; c < number.size(); ++c) {

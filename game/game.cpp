@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "game/display_scale.h"
 #include "game/scene_layout.h"
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
 #include "settings/maker_site.h"
 #include "settings/settings_file.h"
 
@@ -18,7 +18,7 @@ namespace game {
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
-    throw vb::RuntimeError(vb::ErrorCode::InvalidCall, what);
+    throw conv::RuntimeError(conv::ErrorCode::InvalidCall, what);
 }
 
 // The folder of the pictures at `scale`; the data folder itself, and scale 1, where the larger
@@ -168,10 +168,10 @@ gfx::DC& Game::MakeBackBuffer(const ScreenSize& screen, const std::string& pictu
 
 int16_t Game::SetUpRules(const std::string& settings) {
     // The pot, the highest ball and the player's numbers.
-    const int32_t money = vb::CLng(vb::CDbl(settings_.money));
-    const int16_t max_number = vb::CInt(vb::CDbl(settings_.max));
+    const int32_t money = conv::CLng(conv::CDbl(settings_.money));
+    const int16_t max_number = conv::CInt(conv::CDbl(settings_.max));
     if (max_number < 0) {
-        throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+        throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
     banners_moving_ = false;
     for (size_t i = 0; i < settings_.balls.size(); ++i) {
@@ -179,7 +179,7 @@ int16_t Game::SetUpRules(const std::string& settings) {
     }
     std::vector<int16_t> chosen;
     for (const std::string& ball : settings_.balls) {
-        chosen.push_back(vb::CInt(vb::Int(vb::CDbl(ball))));
+        chosen.push_back(conv::CInt(conv::Int(conv::CDbl(ball))));
     }
     rules_.SetUp(money, max_number, chosen);
     return max_number;
@@ -264,8 +264,8 @@ void Game::OnMouseMove(float x, float y) {
     const float dx = std::fabs(x - static_cast<float>(last_mouse_x_));
     const float dy = std::fabs(y - static_cast<float>(last_mouse_y_));
     const bool moved = (dx > 3 || dy > 3) && last_mouse_x_ > 0 && last_mouse_y_ > 0;
-    last_mouse_x_ = vb::CLng(x);
-    last_mouse_y_ = vb::CLng(y);
+    last_mouse_x_ = conv::CLng(x);
+    last_mouse_y_ = conv::CLng(y);
     if (moved) {
         CountMouseMove();
     }
@@ -280,7 +280,7 @@ void Game::CountMouseMove() {
     }
     const double now = system_.SecondsSinceMidnight();
     if (move_start_ == 0) {
-        move_start_ = vb::CLng(now);
+        move_start_ = conv::CLng(now);
     } else if (now - move_start_ > 2) {
         move_start_ = 0;
         move_count_ = 0;
@@ -288,13 +288,13 @@ void Game::CountMouseMove() {
 }
 
 void Game::SaveStatistics() {
-    settings_.money = vb::Str(rules_.Money());
+    settings_.money = conv::Str(rules_.Money());
     settings_file_.WriteSetting("money", "money", settings_.money);
     for (int rank = 1; rank <= 6; ++rank) {
         settings_file_.WriteSetting("lucky", config::kNumberKeys[rank - 1],
                                     rules_.Lucky()[static_cast<size_t>(rank - 1)]);
     }
-    settings_file_.WriteSetting("lucky", "games", vb::CStr(rules_.Games()));
+    settings_file_.WriteSetting("lucky", "games", conv::CStr(rules_.Games()));
 }
 
 }  // namespace game

@@ -1,12 +1,12 @@
 // The frame loop: each frame erases the moving sprites from the back buffer, runs at most one
 // step of the game and shows what it changed, moves the drum's balls, stores, draws and stages
 // the scene, and waits until 11 ms have passed since the frame began.
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "game/display_routines.h"
 #include "game/game.h"
 #include "game/motion.h"
 #include "game/scene_layout.h"
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kFramePeriod = 1000 / 90;  // 11 ms: at most 90 frames a second
 
 [[noreturn]] void ThrowSubscript() {
-    throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+    throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
 }
 
 // Shows a sign (the win or the game-over sign) with its cell: 1 unlit, 2 lit.
@@ -94,7 +94,7 @@ void Game::GameLoop() {
             window_->Present(staged_);
             staged_.clear();
             ++frames_;
-            WaitUntilTick(vb::AddLng(frame_start, kFramePeriod));
+            WaitUntilTick(conv::AddLng(frame_start, kFramePeriod));
         }
     } catch (const std::exception&) {
         staged_.clear();

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <iterator>
 
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 
 namespace game {
 
 namespace {
 
 [[noreturn]] void ThrowSubscript() {
-    throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+    throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
 }
 
 // The digits after the "." of a key: the number with at least two digits.
@@ -108,12 +108,12 @@ int32_t PrizeFor(int16_t matches) {
 }
 
 int32_t PotAfterPrize(int32_t pot, int16_t matches) {
-    const int32_t after = vb::AddLng(pot, PrizeFor(matches));
+    const int32_t after = conv::AddLng(pot, PrizeFor(matches));
     return after > LotteryRules::kPotCap ? LotteryRules::kPotAfterCap : after;
 }
 
 int32_t CountGame(int32_t games) {
-    const int32_t after = vb::AddLng(games, 1);
+    const int32_t after = conv::AddLng(games, 1);
     return after > LotteryRules::kMaxGames ? 0 : after;
 }
 
@@ -224,7 +224,7 @@ void LotteryRules::EndFrame() {
 
 GameState LotteryRules::NewGame(GameState next) {
     games_ = CountGame(games_);
-    money_ = vb::AddLng(money_, -1);
+    money_ = conv::AddLng(money_, -1);
     if (money_ >= 0) {
         return next;
     }
@@ -240,10 +240,10 @@ GameState LotteryRules::PickBall(GameState next) {
     if (n < 1 || static_cast<size_t>(n) >= draw_counts_.size()) {
         ThrowSubscript();
     }
-    draw_counts_[static_cast<size_t>(n)] = vb::AddLng(draw_counts_[static_cast<size_t>(n)], 1);
+    draw_counts_[static_cast<size_t>(n)] = conv::AddLng(draw_counts_[static_cast<size_t>(n)], 1);
     for (size_t i = 1; i < chosen_.size() && i <= 6; ++i) {
         if (chosen_[i] == n) {
-            matches_ = vb::AddInt(matches_, 1);
+            matches_ = conv::AddInt(matches_, 1);
         }
     }
     int32_t drawn = static_cast<int32_t>(drawn_.size()) - 1;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "conversions/runtime_error.h"
 #include "game/lottery_rules.h"
-#include "lang/runtime_error.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
             }
             rules.StepWithoutPauses();
         }
-    } catch (const vb::RuntimeError& error) {
+    } catch (const conv::RuntimeError& error) {
         std::fprintf(stderr, "lottery_sim: run-time error: %s\n", error.what());
         return 1;
     }

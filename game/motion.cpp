@@ -4,9 +4,9 @@
 
 #include "game/motion.h"
 
+#include "conversions/conversions.h"
 #include "game/scene.h"
 #include "game/scene_layout.h"
-#include "lang/conversions.h"
 
 namespace game {
 
@@ -16,27 +16,29 @@ namespace {
 int32_t RoundedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const double dx = static_cast<double>(x1) - x2;
     const double dy = static_cast<double>(y1) - y2;
-    return vb::CLng(std::sqrt(dx * dx + dy * dy));
+    return conv::CLng(std::sqrt(dx * dx + dy * dy));
 }
 
 }  // namespace
 
 Drum DrumAt(int32_t machine_x, int32_t machine_y) {
-    return Drum{
-        machine_x + layout::kDrumCentreX,          machine_y + layout::kDrumCentreY,
-        vb::AddLng(machine_x, layout::kDrumLeft),  vb::AddLng(machine_y, layout::kDrumTop),
-        vb::AddLng(machine_x, layout::kDrumRight), vb::AddLng(machine_y, layout::kDrumBottom)};
+    return Drum{machine_x + layout::kDrumCentreX,
+                machine_y + layout::kDrumCentreY,
+                conv::AddLng(machine_x, layout::kDrumLeft),
+                conv::AddLng(machine_y, layout::kDrumTop),
+                conv::AddLng(machine_x, layout::kDrumRight),
+                conv::AddLng(machine_y, layout::kDrumBottom)};
 }
 
 void AnimateCell(gfx::Sprite& sprite, AnimStep& anim, int16_t last_cell, bool wrap) {
     if (anim.Delay < anim.Count) {
-        sprite.Cell(vb::AddLng(sprite.Cell(), 1));
+        sprite.Cell(conv::AddLng(sprite.Cell(), 1));
         if (last_cell < sprite.Cell() && wrap) {
             sprite.Cell(1);
         }
         anim.Count = 0;
     }
-    anim.Count = vb::AddInt(anim.Count, 1);
+    anim.Count = conv::AddInt(anim.Count, 1);
 }
 
 bool BallsCollide(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r1, int32_t r2) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "lang/conversions.h"
+#include "conversions/conversions.h"
 
 namespace game {
 
@@ -71,7 +71,7 @@ int16_t RandomNumber(Randomizer& random, int16_t low, int16_t span) {
     if (span > 0 && value > static_cast<float>(low) + static_cast<float>(span) - 1.0f) {
         value = static_cast<float>(low) + static_cast<float>(span) - 1.0f;
     }
-    return vb::CInt(value);
+    return conv::CInt(value);
 }
 
 }  // namespace game

@@ -5,11 +5,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "game/display_routines.h"
 #include "game/scene_layout.h"
 #include "graphics/sprite_sheet.h"
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
 
 namespace game {
 
@@ -28,7 +28,7 @@ namespace {
 constexpr gfx::COLORREF kTransparentGreen = gfx::RGB(0, 255, 0);
 
 [[noreturn]] void ThrowSubscript() {
-    throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+    throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
 }
 
 // When a sprite goes out after it was staged.
@@ -77,7 +77,7 @@ std::vector<SpriteRow> GameSceneRows(int16_t max_number) {
     // Balls 1 to 25 start in the machine, stacked at the screen's centre; the others hidden.
     // The counter is 16 bits wide: with a highest ball of 32767 its step past the last ball
     // overflows, which fails the set-up like any other number out of range.
-    for (int16_t n = 1; n <= max_number; n = vb::AddInt(n, 1)) {
+    for (int16_t n = 1; n <= max_number; n = conv::AddInt(n, 1)) {
         const bool drum = n <= l::kDrumBalls;
         rows.push_back({drum ? Part::kDrumBall : Part::kSpareBall, n, std::to_string(n) + ".bmp", 1,
                         drum ? Place::kScreenCentre : Place::kHidden, 0, 0, 1, drum});
@@ -179,8 +179,8 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
             case Place::kNowhere:
                 break;
             case Place::kScreenCentreEven:
-                sprite.X(vb::CLng((width - sprite.Width()) / 2.0));
-                sprite.Y(vb::CLng((height - sprite.Height()) / 2.0));
+                sprite.X(conv::CLng((width - sprite.Width()) / 2.0));
+                sprite.Y(conv::CLng((height - sprite.Height()) / 2.0));
                 break;
             case Place::kScreenCentre:
                 CentreSprite(sprite, width, height);
@@ -229,8 +229,8 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
                 for (size_t i = 0; i < chosen.size(); ++i) {
                     const int32_t x = machine_x + layout::kDigitPairX[i];
                     const int32_t y = machine_y + layout::kChosenY;
-                    DrawChosenNumber(sprite, back, chosen[i], vb::CInt(x), vb::CInt(y),
-                                     vb::CInt(x + layout::kSmallDigitStep), vb::CInt(y));
+                    DrawChosenNumber(sprite, back, chosen[i], conv::CInt(x), conv::CInt(y),
+                                     conv::CInt(x + layout::kSmallDigitStep), conv::CInt(y));
                 }
                 break;
             default:

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "lang/conversions.h"
+#include "conversions/conversions.h"
 
 namespace gfx {
 
@@ -11,8 +11,8 @@ Sprite::Sprite(int32_t start_x, int32_t start_y)
     : drawn_x_(start_x), drawn_y_(start_y), previous_x_(start_x), previous_y_(start_y) {}
 
 void Sprite::IncrementPosition() {
-    x_ = vb::AddLng(x_, x_dir_);
-    y_ = vb::AddLng(y_, y_dir_);
+    x_ = conv::AddLng(x_, x_dir_);
+    y_ = conv::AddLng(y_, y_dir_);
 }
 
 bool Sprite::BltInTwo() const {

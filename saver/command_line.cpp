@@ -5,7 +5,7 @@
 #include <cctype>
 #include <limits>
 
-#include "lang/conversions.h"
+#include "conversions/conversions.h"
 
 namespace saver {
 
@@ -21,7 +21,7 @@ std::string Trimmed(const std::string& text) {
 
 // The mode as the host chooses it: the first two characters of the trimmed, upper-cased line.
 std::string ModeOf(const std::string& command_line) {
-    return vb::UCase(vb::Trim(command_line)).substr(0, 2);
+    return conv::UCase(conv::Trim(command_line)).substr(0, 2);
 }
 
 std::string Refusal(const std::string& source, const std::string& text) {

@@ -1,6 +1,6 @@
 // The end of a run: the system's consent, the run counter and the start of the mailer.
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "saver/screen_saver.h"
 #include "settings/maker_site.h"
 
@@ -47,13 +47,13 @@ bool ScreenSaver::RecommendationDue() {
     }
     bool reached = true;  // a conversion that fails lets the test pass
     try {
-        reached = vb::CInt(vb::CDbl(current)) >= vb::CInt(vb::CDbl(alert));
-    } catch (const vb::RuntimeError&) {
+        reached = conv::CInt(conv::CDbl(current)) >= conv::CInt(conv::CDbl(alert));
+    } catch (const conv::RuntimeError&) {
     }
     if (reached) {
         answer = true;
     } else {
-        current = vb::CStr(vb::CInt(vb::CDbl(current)) + 1);
+        current = conv::CStr(conv::CInt(conv::CDbl(current)) + 1);
         settings_file_.WriteSetting("applic", "appcurrent", current);
         answer = false;
     }

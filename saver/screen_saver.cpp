@@ -1,8 +1,8 @@
 // Start-up, mode dispatch, the preview and the pointer.
 #include "saver/screen_saver.h"
 
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 
 namespace saver {
 
@@ -12,8 +12,8 @@ namespace {
 // does not fit.
 int32_t HandleFrom(const std::string& text) {
     try {
-        return vb::CLng(vb::Val(text));
-    } catch (const vb::RuntimeError&) {
+        return conv::CLng(conv::Val(text));
+    } catch (const conv::RuntimeError&) {
         return 0;
     }
 }
@@ -32,7 +32,7 @@ void ScreenSaver::YieldToEvents(int times) {
 void ScreenSaver::Main(const std::string& raw_command_line, const Forms& forms) {
     forms_ = forms;
     raw_command_line_ = raw_command_line;
-    DispatchCommandLine(vb::UCase(vb::Trim(raw_command_line)));
+    DispatchCommandLine(conv::UCase(conv::Trim(raw_command_line)));
 }
 
 void ScreenSaver::DispatchCommandLine(const std::string& normalised) {

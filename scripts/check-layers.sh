@@ -11,9 +11,9 @@
 #   views/                               what the forms' views share (only the forms use it)
 #   graphics/  settings/                 pictures and sprites; the settings file
 #   platform/ (the interface)            the headers the core calls, one per need
-#   lang/                                number and text conversions
+#   conversions/                                number and text conversions
 # platform/posix/, qt/, x11/ and windows/ are the backends: each implements the interface and
-# may use the interface, lang/, graphics/, settings/ and the other backends; only app/, the
+# may use the interface, conversions/, graphics/, settings/ and the other backends; only app/, the
 # views and the forms' views (and other backends) include a backend's headers. The core (every
 # folder above but app/, views/, the forms' qt/ and win32/ views and a module's posix/ and
 # windows/ parts) includes no Qt, X11, Wayland or Windows header. assets/ (a build-time generator), tests/, bench/ and fuzz/ stand
@@ -22,7 +22,7 @@ set -euo pipefail
 
 tree="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 
-LAYERED="app saver game settings_dialog mailer views graphics settings platform lang"
+LAYERED="app saver game settings_dialog mailer views graphics settings platform conversions"
 BACKENDS="posix qt x11 windows wayland"
 
 files=()
@@ -40,7 +40,7 @@ fi
 
 awk -v tree="$tree/" -v backends="$BACKENDS" '
 BEGIN {
-    rank["lang"] = 1; rank["platform"] = 2; rank["graphics"] = 3; rank["settings"] = 3
+    rank["conversions"] = 1; rank["platform"] = 2; rank["graphics"] = 3; rank["settings"] = 3
     rank["views"] = 4; rank["game"] = 5; rank["settings_dialog"] = 5; rank["mailer"] = 5
     rank["saver"] = 6; rank["app"] = 7
     n = split(backends, names, " ")
@@ -49,7 +49,7 @@ BEGIN {
     }
     may_use_backends["app"] = 1; may_use_backends["views"] = 1
     may_use_views["app"] = 1; may_use_views["settings_dialog"] = 1; may_use_views["mailer"] = 1
-    backend_may_use["platform"] = 1; backend_may_use["lang"] = 1
+    backend_may_use["platform"] = 1; backend_may_use["conversions"] = 1
     backend_may_use["graphics"] = 1; backend_may_use["settings"] = 1
     broken = 0
 }
@@ -112,7 +112,7 @@ FNR == 1 {
         }
     } else if (layer == "backend") {
         if (!(target in backend_may_use)) {
-            report("includes \"" header "\": a backend knows the platform interface, lang/, graphics/ and settings/, not " target "/")
+            report("includes \"" header "\": a backend knows the platform interface, conversions/, graphics/ and settings/, not " target "/")
         }
     } else if (target == folder) {
         next
@@ -126,7 +126,7 @@ FNR == 1 {
 }
 END {
     if (broken > 0) {
-        print "check-layers: " broken " include(s) break the layers; top first: app -> saver -> game, settings_dialog, mailer -> views -> graphics, settings -> platform interface -> lang, and the backends in platform/ (see scripts/check-layers.sh)"
+        print "check-layers: " broken " include(s) break the layers; top first: app -> saver -> game, settings_dialog, mailer -> views -> graphics, settings -> platform interface -> conversions, and the backends in platform/ (see scripts/check-layers.sh)"
         exit 1
     }
 }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "platform/platform.h"
 #include "settings/maker_site.h"
 #include "settings/settings_file.h"
@@ -22,13 +22,13 @@ constexpr const char* kNewPot = "10000";
 
 // The whole-number part of a text that must be a number (a run-time error otherwise).
 int32_t WholeNumber(const std::string& text) {
-    return vb::CLng(vb::Int(vb::CDbl(text)));
+    return conv::CLng(conv::Int(conv::CDbl(text)));
 }
 
 // A number as the decimal text the settings file holds.
 std::string NumberText(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        return vb::CStr(static_cast<int64_t>(value));
+        return conv::CStr(static_cast<int64_t>(value));
     }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
@@ -38,8 +38,8 @@ std::string NumberText(double value) {
 // A sound switch is on when its text is the number 1, or is no number at all.
 bool SwitchOn(const std::string& text) {
     try {
-        return vb::CDbl(text) == 1;
-    } catch (const vb::RuntimeError&) {
+        return conv::CDbl(text) == 1;
+    } catch (const conv::RuntimeError&) {
         return true;
     }
 }
@@ -51,7 +51,7 @@ void Tell(platform::Desktop& desktop, const std::string& text, bool warning = fa
 // The array index of box `index`; a number that names no box is refused.
 size_t BoxIndex(int index) {
     if (index < 0 || index >= kBallBoxes) {
-        throw vb::RuntimeError(vb::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+        throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
     }
     return static_cast<size_t>(index);
 }
@@ -80,7 +80,7 @@ void SettingsLogic::OnLoad() {
     for (const std::string& ball : settings_.balls) {
         try {
             CheckBall(ball);
-        } catch (const vb::RuntimeError&) {
+        } catch (const conv::RuntimeError&) {
         }
     }
     sound_pick_ = SwitchOn(settings_.sound_pick);
@@ -89,12 +89,12 @@ void SettingsLogic::OnLoad() {
     // A highest ball that is no number or names no entry of the list (a stored 60 neither) falls
     // back to 59, and the pot starts anew.
     try {
-        const int position = top_ball_ - vb::CInt(vb::CDbl(settings_.max));
+        const int position = top_ball_ - conv::CInt(conv::CDbl(settings_.max));
         if (position < 0 || position >= kListEntries) {
-            throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
+            throw conv::RuntimeError(conv::ErrorCode::InvalidCall, "Invalid property value");
         }
         ChooseMax(position);
-    } catch (const vb::RuntimeError&) {
+    } catch (const conv::RuntimeError&) {
         ChooseMax(0);
         StartPotAnew();
     }
@@ -110,10 +110,10 @@ void SettingsLogic::CheckBall(const std::string& ball) {
 
 void SettingsLogic::ChooseMax(int position) {
     if (position < 0 || position >= kListEntries) {
-        throw vb::RuntimeError(vb::ErrorCode::InvalidCall, "Invalid property value");
+        throw conv::RuntimeError(conv::ErrorCode::InvalidCall, "Invalid property value");
     }
     list_position_ = position;
-    settings_.max = vb::CStr(HighestBallAt(position));
+    settings_.max = conv::CStr(HighestBallAt(position));
     for (int i = 0; i < kBallBoxes; ++i) {
         if (!BallShown(i)) {
             ticked_[static_cast<size_t>(i)] = false;
@@ -129,8 +129,8 @@ void SettingsLogic::AddMoney() {
     // A pot that is no number (the file had none) counts as empty: adding starts it at 5,000.
     double pot = 0;
     try {
-        pot = vb::CDbl(settings_.money);
-    } catch (const vb::RuntimeError&) {
+        pot = conv::CDbl(settings_.money);
+    } catch (const conv::RuntimeError&) {
         pot = 0;
     }
     if (pot >= kPotLimit) {
@@ -169,7 +169,7 @@ bool SettingsLogic::Close() {
     };
     std::vector<Value> values;
     for (size_t i = 0; i < 6; ++i) {
-        values.push_back({"balls", config::kNumberKeys[i], vb::CStr(balls[i])});
+        values.push_back({"balls", config::kNumberKeys[i], conv::CStr(balls[i])});
     }
     values.push_back({"sound", "soundPick", settings_.sound_pick});
     values.push_back({"sound", "soundWin", settings_.sound_win});

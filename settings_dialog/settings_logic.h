@@ -27,7 +27,7 @@ class SettingsLogic {
     // back to 59 and a new pot of 10,000.
     void OnLoad();
     // Ticks the box of the ball numbered by `ball`; a number that names no ball ticks nothing.
-    // Throws vb::RuntimeError when `ball` is not a number.
+    // Throws conv::RuntimeError when `ball` is not a number.
     void CheckBall(const std::string& ball);
     // The highest-ball list moved to `position` (0 to kListEntries - 1): the balls above the new
     // highest ball are hidden and unticked.

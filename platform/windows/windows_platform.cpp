@@ -5,9 +5,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "graphics/bmp_file.h"
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
 #include "platform/find_file.h"
 #include "platform/windows/dib_picture.h"
 #include "platform/windows/gdi_game_window.h"
@@ -352,7 +352,7 @@ std::string ReadRegistryString(int32_t root, const std::string& sub_key, const s
                 number |= uint32_t{static_cast<uint8_t>(buffer[i])} << (8 * i);
             }
             // The number is held in single precision before it is formatted.
-            result = vb::FormatThreeDigits(static_cast<float>(number)).substr(0, keep);
+            result = conv::FormatThreeDigits(static_cast<float>(number)).substr(0, keep);
         } else {
             result = buffer.substr(0, std::min(keep, buffer.size()));
         }
@@ -365,8 +365,8 @@ int16_t ReadPasswordFlag() {
     const std::string text =
         ReadRegistryString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveUsePassword");
     try {
-        return vb::CInt(vb::Val(text));
-    } catch (const vb::RuntimeError&) {
+        return conv::CInt(conv::Val(text));
+    } catch (const conv::RuntimeError&) {
         return 0;  // a value too large for the flag reads as no password
     }
 }

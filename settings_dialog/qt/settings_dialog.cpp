@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "views/twips_layout.h"
 
 namespace settings_dialog {
@@ -59,8 +59,8 @@ QToolButton* MakeLink(QWidget* parent, const QString& name, const QString& resou
 QString CurrencyText(const std::string& money) {
     double value = 0;
     try {
-        value = vb::CDbl(money);
-    } catch (const vb::RuntimeError&) {
+        value = conv::CDbl(money);
+    } catch (const conv::RuntimeError&) {
         return QString::fromStdString(money);
     }
     QLocale locale;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "lang/conversions.h"
-#include "lang/runtime_error.h"
+#include "conversions/conversions.h"
+#include "conversions/runtime_error.h"
 #include "platform/platform.h"
 #include "platform/windows/windows_platform.h"
 // Windows' headers last: their macros clash with our names.
@@ -54,8 +54,8 @@ constexpr int kCardLeft = views::win32::Px(120), kCardTop = views::win32::Px(120
 std::string CurrencyText(const std::string& money) {
     double value = 0;
     try {
-        value = vb::CDbl(money);
-    } catch (const vb::RuntimeError&) {
+        value = conv::CDbl(money);
+    } catch (const conv::RuntimeError&) {
         return money;
     }
     char number[64];

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "lang/runtime_error.h"
+#include "conversions/runtime_error.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST(LotteryRules, PrizesAndThePotCap) {
             << c.pot << " + prize for " << c.matches;
     }
     // A prize beyond the 32-bit range is a run-time error.
-    EXPECT_THROW(PotAfterPrize(2147000000, 6), vb::RuntimeError);
+    EXPECT_THROW(PotAfterPrize(2147000000, 6), conv::RuntimeError);
 }
 
 TEST_F(LotteryRulesTest, AnOversizedPotFromTheFileStaysUntilTheFirstPrize) {
@@ -175,7 +175,7 @@ TEST(LotteryRules, TheRankingPutsFrequentNumbersFirstAndHigherNumbersAmongEquals
     EXPECT_EQ(list.back().Text(), "12.03");
     // Four numbers (and the empty key) leave no sixth rank.
     std::vector<int32_t> four(5, 0);
-    EXPECT_THROW(RankLuckyNumbers(four, list), vb::RuntimeError);
+    EXPECT_THROW(RankLuckyNumbers(four, list), conv::RuntimeError);
 }
 
 TEST(LuckyKeys, TextAndDecimalOrder) {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include <set>
+#include "conversions/runtime_error.h"
 #include "game/scene.h"
-#include "lang/runtime_error.h"
 #include "saver/screen_saver.h"
 
 #include "graphics/bmp_file.h"
@@ -83,8 +83,8 @@ TEST_F(SceneRowsTest, EachKindOfPlacePutsItsSprite) {
     EXPECT_EQ(scene.drum().left, 182 + 144);
     // Rows with the same picture load it once.
     EXPECT_EQ(pictures_opened, distinct_pictures);
-    EXPECT_THROW(scene.Sprite(Part::kCounterDigit, 4), vb::RuntimeError);
-    EXPECT_THROW(scene.Ball(3), vb::RuntimeError);
+    EXPECT_THROW(scene.Sprite(Part::kCounterDigit, 4), conv::RuntimeError);
+    EXPECT_THROW(scene.Ball(3), conv::RuntimeError);
 }
 
 TEST_F(SceneRowsTest, ThePartsOfTheRowsMustFollowEachOther) {

@@ -28,8 +28,8 @@ put() {
 # A tree in which every include keeps the layers.
 good_tree() {
     local tree="$1"
-    put "$tree" lang/conversions.h '#include <string>'
-    put "$tree" platform/image.h '#include "lang/conversions.h"'
+    put "$tree" conversions/conversions.h '#include <string>'
+    put "$tree" platform/image.h '#include "conversions/conversions.h"'
     put "$tree" platform/platform.h '#include "platform/image.h"' '#include <vector>'
     put "$tree" platform/posix/posix_platform.h '#include "platform/platform.h"' \
         '#include "settings/profile_file.h"'
@@ -37,7 +37,7 @@ good_tree() {
     put "$tree" platform/x11/preview.cpp '#include "platform/image.h"' '#include <X11/Xlib.h>'
     put "$tree" platform/windows/gdi_window.cpp '#include <windows.h>' '#include "graphics/bmp_file.h"'
     put "$tree" graphics/sprite.cpp '#include "platform/platform.h"' '#include "graphics/sprite.h"'
-    put "$tree" settings/settings_file.cpp '#include "platform/files.h"' '#include "lang/conversions.h"'
+    put "$tree" settings/settings_file.cpp '#include "platform/files.h"' '#include "conversions/conversions.h"'
     put "$tree" settings/windows/profile_file.cpp '#include <windows.h>' '#include "settings/profile_file.h"'
     put "$tree" game/game.cpp '#include "settings/settings_file.h"' '#include "graphics/sprite.h"' \
         '#include "game.h"'
@@ -65,7 +65,7 @@ fi
 # Each case: the file added, its include, and what the message must say.
 cases=(
     'game/upwards.cpp|#include "saver/screen_saver.h"|game/upwards.cpp:2: includes "saver/screen_saver.h": saver/ is above game/'
-    'lang/upwards.h|#include "platform/platform.h"|lang/upwards.h:2: includes "platform/platform.h": platform/ is above lang/'
+    'conversions/upwards.h|#include "platform/platform.h"|conversions/upwards.h:2: includes "platform/platform.h": platform/ is above conversions/'
     'platform/main.cpp|#include "settings_dialog/view.h"|platform/main.cpp:2: includes "settings_dialog/view.h": settings_dialog/ is above platform/'
     'graphics/beside.cpp|#include "settings/settings_file.h"|graphics/beside.cpp:2: includes "settings/settings_file.h": settings/ stands beside graphics/'
     'game/beside.cpp|#include "settings_dialog/settings_logic.h"|game/beside.cpp:2: includes "settings_dialog/settings_logic.h": settings_dialog/ stands beside game/'
@@ -75,7 +75,7 @@ cases=(
     'game/xlib.cpp|#include <X11/Xlib.h>|game/xlib.cpp:2: includes <X11/Xlib.h>: game/ knows no Qt'
     'settings/windows.cpp|#include <windows.h>|settings/windows.cpp:2: includes <windows.h>: settings/ knows no Qt'
     'settings_dialog/settings_qt.cpp|#include <QWidget>|settings_dialog/settings_qt.cpp:2: includes <QWidget>: settings_dialog/ knows no Qt'
-    'lang/qt.h|#include <QString>|lang/qt.h:2: includes <QString>: lang/ knows no Qt'
+    'conversions/qt.h|#include <QString>|conversions/qt.h:2: includes <QString>: conversions/ knows no Qt'
     'platform/environment.h|#include <QProcess>|platform/environment.h:2: includes <QProcess>: the platform interface knows no Qt'
     'platform/image.h|#include "platform/qt/qt_platform.h"|platform/image.h:2: includes "platform/qt/qt_platform.h": the platform interface includes none of its implementations'
     'saver/implementation.cpp|#include "platform/qt/qt_platform.h"|saver/implementation.cpp:2: includes "platform/qt/qt_platform.h": a platform implementation'

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "lang/runtime_error.h"
+#include "conversions/runtime_error.h"
 #include "tests/settings_dialog/settings_fixture.h"
 
 namespace {
@@ -110,9 +110,9 @@ TEST_F(SettingsLogicTest, TheListHoldsTheHighestBallsFrom59DownTo50) {
         entries.push_back(l.HighestBallAt(position));
     }
     EXPECT_EQ(entries, (std::vector<int>{59, 58, 57, 56, 55, 54, 53, 52, 51, 50}));
-    EXPECT_THROW(l.ChooseMax(-1), vb::RuntimeError);
-    EXPECT_THROW(l.ChooseMax(kListEntries), vb::RuntimeError);
-    EXPECT_THROW(l.SetBallTicked(kBallBoxes, true), vb::RuntimeError);
+    EXPECT_THROW(l.ChooseMax(-1), conv::RuntimeError);
+    EXPECT_THROW(l.ChooseMax(kListEntries), conv::RuntimeError);
+    EXPECT_THROW(l.SetBallTicked(kBallBoxes, true), conv::RuntimeError);
 }
 
 TEST_F(SettingsLogicTest, AStoredHighestBallOf55HidesAndUnticksTheBallsAbove) {
@@ -183,8 +183,8 @@ TEST_F(SettingsLogicTest, CheckBallTicksTheBallItNamesAndRefusesTextsThatAreNoNu
     l.CheckBall(" 59 ");
     l.CheckBall("60");
     l.CheckBall("0");
-    EXPECT_THROW(l.CheckBall("twelve"), vb::RuntimeError);
-    EXPECT_THROW(l.CheckBall(""), vb::RuntimeError);
+    EXPECT_THROW(l.CheckBall("twelve"), conv::RuntimeError);
+    EXPECT_THROW(l.CheckBall(""), conv::RuntimeError);
     std::vector<int> ticked;
     for (int i = 0; i < kBallBoxes; ++i) {
         if (l.BallTicked(i)) {

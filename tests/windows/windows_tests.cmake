@@ -33,7 +33,7 @@ function(grindle_core_test name)
 endfunction()
 
 # The core's tests; those of the POSIX settings writer and of Linux programs stay on Linux.
-add_subdirectory(lang)
+add_subdirectory(conversions)
 add_subdirectory(saver)
 add_subdirectory(graphics)
 add_subdirectory(game)

@@ -1,5 +1,5 @@
 // Conversions with the original language's rounding, range and reading rules.
-#include "lang/conversions.h"
+#include "conversions/conversions.h"
 
 #include <cctype>
 #include <charconv>
@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "lang/runtime_error.h"
+#include "conversions/runtime_error.h"
 
-namespace vb {
+namespace conv {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::string UCase(std::string_view text) {
     return upper;
 }
 
-}  // namespace vb
+}  // namespace conv

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vb {
+namespace conv {
 
 enum class ErrorCode : int {
     InvalidCall = 5,
@@ -24,4 +24,4 @@ class RuntimeError : public std::runtime_error {
     ErrorCode code_;
 };
 
-}  // namespace vb
+}  // namespace conv

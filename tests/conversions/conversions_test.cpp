@@ -1,16 +1,16 @@
 // The original language's number rules, case by case.
-#include "lang/conversions.h"
+#include "conversions/conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "lang/runtime_error.h"
+#include "conversions/runtime_error.h"
 
 namespace {
 
-using vb::ErrorCode;
-using vb::RuntimeError;
+using conv::ErrorCode;
+using conv::RuntimeError;
 
 ErrorCode CodeOf(auto&& call) {
     try {
@@ -38,42 +38,42 @@ TEST(Conversions, IntegerConversionsRoundHalfToEven) {
                    {-0.4, 0},
                    {32767.4, 32767},
                    {-32768.5, -32768}}) {
-        EXPECT_EQ(vb::CInt(c.in), c.out) << c.in;
-        EXPECT_EQ(vb::CLng(c.in), c.out) << c.in;
+        EXPECT_EQ(conv::CInt(c.in), c.out) << c.in;
+        EXPECT_EQ(conv::CLng(c.in), c.out) << c.in;
     }
-    EXPECT_EQ(vb::CLng(2147483647.4), 2147483647);
-    EXPECT_EQ(vb::CLng(-2147483648.5), -2147483647 - 1);
+    EXPECT_EQ(conv::CLng(2147483647.4), 2147483647);
+    EXPECT_EQ(conv::CLng(-2147483648.5), -2147483647 - 1);
 }
 
 TEST(Conversions, IntegerConversionsFailOutsideTheirRange) {
     for (double v : {32767.5, 32768.0, -32768.51, -40000.0, double(NAN), double(INFINITY)}) {
-        EXPECT_EQ(CodeOf([&] { vb::CInt(v); }), ErrorCode::Overflow) << v;
+        EXPECT_EQ(CodeOf([&] { conv::CInt(v); }), ErrorCode::Overflow) << v;
     }
     for (double v : {2147483647.5, -2147483649.0, 1e20, double(NAN)}) {
-        EXPECT_EQ(CodeOf([&] { vb::CLng(v); }), ErrorCode::Overflow) << v;
+        EXPECT_EQ(CodeOf([&] { conv::CLng(v); }), ErrorCode::Overflow) << v;
     }
 }
 
 TEST(Conversions, CheckedSumsOverflow) {
-    EXPECT_EQ(vb::AddInt(32766, 1), 32767);
-    EXPECT_EQ(CodeOf([] { vb::AddInt(32767, 1); }), ErrorCode::Overflow);
-    EXPECT_EQ(vb::AddLng(2147483646, 1), 2147483647);
-    EXPECT_EQ(CodeOf([] { vb::AddLng(2147483647, 1); }), ErrorCode::Overflow);
-    EXPECT_EQ(CodeOf([] { vb::AddLng(-2147483647 - 1, -1); }), ErrorCode::Overflow);
+    EXPECT_EQ(conv::AddInt(32766, 1), 32767);
+    EXPECT_EQ(CodeOf([] { conv::AddInt(32767, 1); }), ErrorCode::Overflow);
+    EXPECT_EQ(conv::AddLng(2147483646, 1), 2147483647);
+    EXPECT_EQ(CodeOf([] { conv::AddLng(2147483647, 1); }), ErrorCode::Overflow);
+    EXPECT_EQ(CodeOf([] { conv::AddLng(-2147483647 - 1, -1); }), ErrorCode::Overflow);
 }
 
 TEST(Conversions, RoundingDownIsFloor) {
-    EXPECT_EQ(vb::Int(7.9), 7.0);
-    EXPECT_EQ(vb::Int(-7.1), -8.0);
-    EXPECT_EQ(vb::Int(-7.0), -7.0);
+    EXPECT_EQ(conv::Int(7.9), 7.0);
+    EXPECT_EQ(conv::Int(-7.1), -8.0);
+    EXPECT_EQ(conv::Int(-7.0), -7.0);
 }
 
 TEST(Conversions, IntegerDivisionRoundsOperandsThenTruncates) {
-    EXPECT_EQ(vb::IntDiv(7, 2), 3);
-    EXPECT_EQ(vb::IntDiv(-7, 2), -3);
-    EXPECT_EQ(vb::IntDiv(2.5, 1), 2);  // 2.5 rounds to 2 before dividing
-    EXPECT_EQ(vb::IntDiv(14400.0, 15.0), 960);
-    EXPECT_EQ(CodeOf([] { vb::IntDiv(1, 0.4); }), ErrorCode::InvalidCall);
+    EXPECT_EQ(conv::IntDiv(7, 2), 3);
+    EXPECT_EQ(conv::IntDiv(-7, 2), -3);
+    EXPECT_EQ(conv::IntDiv(2.5, 1), 2);  // 2.5 rounds to 2 before dividing
+    EXPECT_EQ(conv::IntDiv(14400.0, 15.0), 960);
+    EXPECT_EQ(CodeOf([] { conv::IntDiv(1, 0.4); }), ErrorCode::InvalidCall);
 }
 
 TEST(Conversions, LenientReadingTakesTheLeadingNumber) {
@@ -95,7 +95,7 @@ TEST(Conversions, LenientReadingTakesTheLeadingNumber) {
                    {"1e", 1},
                    {"-", 0},
                    {"\t 3", 3}}) {
-        EXPECT_EQ(vb::Val(c.text), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(conv::Val(c.text), c.value) << '"' << c.text << '"';
     }
 }
 
@@ -112,34 +112,34 @@ TEST(Conversions, StrictReadingAcceptsOnlyANumber) {
                    {"2.5", 2.5},
                    {"1E2", 100},
                    {"07", 7}}) {
-        EXPECT_EQ(vb::CDbl(c.text), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(conv::CDbl(c.text), c.value) << '"' << c.text << '"';
     }
     for (const char* bad : {"", "   ", "abc", "12abc", "1 2", "--1", ".", "1e", "1,000"}) {
-        EXPECT_EQ(CodeOf([&] { vb::CDbl(bad); }), ErrorCode::TypeMismatch) << '"' << bad << '"';
+        EXPECT_EQ(CodeOf([&] { conv::CDbl(bad); }), ErrorCode::TypeMismatch) << '"' << bad << '"';
     }
 }
 
 TEST(Conversions, DecimalTexts) {
-    EXPECT_EQ(vb::Str(5000), " 5000");
-    EXPECT_EQ(vb::Str(0), " 0");
-    EXPECT_EQ(vb::Str(-3), "-3");
-    EXPECT_EQ(vb::CStr(5000), "5000");
-    EXPECT_EQ(vb::CStr(-3), "-3");
+    EXPECT_EQ(conv::Str(5000), " 5000");
+    EXPECT_EQ(conv::Str(0), " 0");
+    EXPECT_EQ(conv::Str(-3), "-3");
+    EXPECT_EQ(conv::CStr(5000), "5000");
+    EXPECT_EQ(conv::CStr(-3), "-3");
 }
 
 TEST(Conversions, ThreeDigitFormat) {
-    EXPECT_EQ(vb::FormatThreeDigits(1), "001");
-    EXPECT_EQ(vb::FormatThreeDigits(0), "000");
-    EXPECT_EQ(vb::FormatThreeDigits(42), "042");
-    EXPECT_EQ(vb::FormatThreeDigits(12345), "12345");
-    EXPECT_EQ(vb::FormatThreeDigits(2.5), "002");
-    EXPECT_EQ(vb::FormatThreeDigits(4294967296.0), "4294967296");
+    EXPECT_EQ(conv::FormatThreeDigits(1), "001");
+    EXPECT_EQ(conv::FormatThreeDigits(0), "000");
+    EXPECT_EQ(conv::FormatThreeDigits(42), "042");
+    EXPECT_EQ(conv::FormatThreeDigits(12345), "12345");
+    EXPECT_EQ(conv::FormatThreeDigits(2.5), "002");
+    EXPECT_EQ(conv::FormatThreeDigits(4294967296.0), "4294967296");
 }
 
 TEST(Conversions, TrimAndUpperCase) {
-    EXPECT_EQ(vb::Trim("  /s \t"), "/s");
-    EXPECT_EQ(vb::Trim("   "), "");
-    EXPECT_EQ(vb::UCase("/c:1234"), "/C:1234");
+    EXPECT_EQ(conv::Trim("  /s \t"), "/s");
+    EXPECT_EQ(conv::Trim("   "), "");
+    EXPECT_EQ(conv::UCase("/c:1234"), "/C:1234");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-// Number and text conversions with the original language's rules: 16- and 32-bit integers
-// rounded half to even, the lenient and the strict reading of a text as a number, rounding
-// down, and the two decimal text forms the settings file holds.
+// Number and text conversions with the rules the settings file and the game rely on: 16- and
+// 32-bit integers rounded half to even, the lenient and the strict reading of a text as a
+// number, rounding down, and the two decimal text forms the settings file holds.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace vb {
+namespace conv {
 
 // Rounds to the nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
@@ -51,4 +51,4 @@ std::string Trim(std::string_view text);
 // ASCII upper case.
 std::string UCase(std::string_view text);
 
-}  // namespace vb
+}  // namespace conv
