@@ -45,7 +45,7 @@ void BM_BitBltCell(benchmark::State& state) {
     CreateSurface(false, cell, kCell, kCell, 1);
     int32_t x = 0;
     for (auto _ : state) {
-        BitBlt(stage.dc, x, 500, kCell, kCell, cell.dc.get(), 0, 0, Rop::SRCCOPY);
+        Blit(stage.dc, x, 500, kCell, kCell, cell.dc.get(), 0, 0, Rop::kCopy);
         x = (x + 37) % (kScreenW - kCell);
         benchmark::ClobberMemory();
     }
@@ -56,7 +56,7 @@ void BM_TransparentDrawCell(benchmark::State& state) {
     platform::FakePlatform fake;
     Stage stage;
     SpriteSheet sheet;
-    sheet.CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
+    sheet.CreateFromPicture(BallPicture(), 1, 1, nullptr, Rgb(0, 255, 0));
     int32_t x = 0;
     for (auto _ : state) {
         sheet.TransparentDraw(stage.dc, x, 500, 1, false);

@@ -39,10 +39,10 @@ struct Stage {
                 bitmap->set_pixel(x, y, static_cast<uint32_t>((x * 7 + y * 13) & 0xFFFFFF));
             }
         }
-        dc.SelectObject(bitmap);
+        dc.Select(bitmap);
     }
     std::shared_ptr<Bitmap> bitmap;
-    DC dc;
+    DrawingContext dc;
 };
 
 // 30 balls bouncing in a box in the middle of the screen, as the drum's balls do.
@@ -73,7 +73,7 @@ inline void SpriteCycle30(benchmark::State& state) {
     Stage stage;
     Stage screen;
     auto sheet = std::make_shared<SpriteSheet>();
-    sheet->CreateFromPicture(BallPicture(), 1, 1, nullptr, RGB(0, 255, 0));
+    sheet->CreateFromPicture(BallPicture(), 1, 1, nullptr, Rgb(0, 255, 0));
     std::vector<std::unique_ptr<Sprite>> sprites;
     for (const Mover& m : StartMovers()) {
         auto sprite = std::make_unique<Sprite>(-kScreenW, -kScreenH);

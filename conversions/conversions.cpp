@@ -15,7 +15,7 @@ namespace conv {
 namespace {
 
 [[noreturn]] void ThrowOverflow() {
-    throw RuntimeError(ErrorCode::Overflow, "Overflow");
+    throw RuntimeError(ErrorCode::kOverflow, "Overflow");
 }
 
 bool IsBlank(char c) {
@@ -134,7 +134,7 @@ int32_t IntDiv(double a, double b) {
     int32_t dividend = CLng(a);
     int32_t divisor = CLng(b);
     if (divisor == 0) {
-        throw RuntimeError(ErrorCode::InvalidCall, "Division by zero");
+        throw RuntimeError(ErrorCode::kInvalidCall, "Division by zero");
     }
     if (dividend == std::numeric_limits<int32_t>::min() && divisor == -1) {
         ThrowOverflow();
@@ -160,7 +160,7 @@ double CDbl(std::string_view text) {
     std::string trimmed = Trim(text);
     size_t length = NumberPrefixLength(trimmed);
     if (length == 0 || length != trimmed.size()) {
-        throw RuntimeError(ErrorCode::TypeMismatch, "Type mismatch");
+        throw RuntimeError(ErrorCode::kTypeMismatch, "Type mismatch");
     }
     double value = ParsePrefix(trimmed);
     if (!std::isfinite(value)) {

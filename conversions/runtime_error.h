@@ -9,10 +9,10 @@
 namespace conv {
 
 enum class ErrorCode : int {
-    InvalidCall = 5,
-    Overflow = 6,
-    SubscriptOutOfRange = 9,
-    TypeMismatch = 13,
+    kInvalidCall = 5,
+    kOverflow = 6,
+    kSubscriptOutOfRange = 9,
+    kTypeMismatch = 13,
 };
 
 class RuntimeError : public std::runtime_error {

@@ -63,19 +63,19 @@ void ShowLuckyDigit(const std::vector<LuckyKey>& list, int16_t max_number, gfx::
     const int rank = (position + 1) / 2;
     const int index = max_number - (rank - 1);
     if (index < 0 || index >= static_cast<int>(list.size())) {
-        throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+        throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
     }
     const std::string number = list[static_cast<size_t>(index)].NumberText();
     if (number.empty()) {
-        throw conv::RuntimeError(conv::ErrorCode::TypeMismatch, "Type mismatch");
+        throw conv::RuntimeError(conv::ErrorCode::kTypeMismatch, "Type mismatch");
     }
     const char digit = position % 2 == 1 ? number.front() : number.back();
     sprite.Cell(DigitOf(digit));
     sprite.Cell(sprite.Cell() + 1);
 }
 
-void DrawChosenNumber(gfx::Sprite& digits, gfx::DC& back, std::string& number, int16_t x1,
-                      int16_t y1, int16_t x2, int16_t y2) {
+void DrawChosenNumber(gfx::Sprite& digits, gfx::DrawingContext& back, std::string& number,
+                      int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (conv::Int(conv::CDbl(number)) < 10) {
         number = "0" + number;
     }

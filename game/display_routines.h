@@ -30,7 +30,7 @@ void ShowLuckyDigit(const std::vector<LuckyKey>& list, int16_t max_number, gfx::
 // Stamps `number` (given a leading zero below 10) with the digits sheet of `digits` into
 // `back`: its first digit at (x1, y1), the others at (x2, y2). A text that is not a number is
 // a run-time error.
-void DrawChosenNumber(gfx::Sprite& digits, gfx::DC& back, std::string& number, int16_t x1,
-                      int16_t y1, int16_t x2, int16_t y2);
+void DrawChosenNumber(gfx::Sprite& digits, gfx::DrawingContext& back, std::string& number,
+                      int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 }  // namespace game

@@ -18,7 +18,7 @@ namespace game {
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
-    throw conv::RuntimeError(conv::ErrorCode::InvalidCall, what);
+    throw conv::RuntimeError(conv::ErrorCode::kInvalidCall, what);
 }
 
 // The folder of the pictures at `scale`; the data folder itself, and scale 1, where the larger
@@ -85,7 +85,7 @@ void Game::SetUpScene() {
         Fail("wallpaper missing");
     }
     const std::string pictures = ChooseScale(screen, data);
-    gfx::DC& back = MakeBackBuffer(screen, pictures);
+    gfx::DrawingContext& back = MakeBackBuffer(screen, pictures);
     const int16_t max_number = SetUpRules(settings);
 
     // The sprites, and the machine, the player's numbers and the logo in the back buffer.
@@ -107,8 +107,8 @@ void Game::OpenWindow() {
     }
     form_surface_ = std::make_shared<gfx::Bitmap>(window_->Pixels(), window_->Width(),
                                                   window_->Height(), window_->Stride());
-    form_dc_ = std::make_unique<gfx::DC>();
-    form_dc_->SelectObject(form_surface_);
+    form_dc_ = std::make_unique<gfx::DrawingContext>();
+    form_dc_->Select(form_surface_);
     form_dc_->SetDamageList(&staged_);
 }
 
@@ -146,7 +146,7 @@ std::string Game::ChooseScale(const ScreenSize& screen, const std::string& data)
     return pictures;
 }
 
-gfx::DC& Game::MakeBackBuffer(const ScreenSize& screen, const std::string& pictures) {
+gfx::DrawingContext& Game::MakeBackBuffer(const ScreenSize& screen, const std::string& pictures) {
     // The back buffer, tiled with the wallpaper.
     tile_ = std::make_unique<gfx::Tiler>();
     tile_->SetTarget(this);
@@ -161,7 +161,7 @@ gfx::DC& Game::MakeBackBuffer(const ScreenSize& screen, const std::string& pictu
     if (back_.dc() == nullptr) {
         Fail("no back buffer");
     }
-    gfx::DC& back = *back_.dc();
+    gfx::DrawingContext& back = *back_.dc();
     tile_->Tile(back, screen_width_, screen_height_);
     return back;
 }
@@ -171,7 +171,7 @@ int16_t Game::SetUpRules(const std::string& settings) {
     const int32_t money = conv::CLng(conv::CDbl(settings_.money));
     const int16_t max_number = conv::CInt(conv::CDbl(settings_.max));
     if (max_number < 0) {
-        throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+        throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
     }
     banners_moving_ = false;
     for (size_t i = 0; i < settings_.balls.size(); ++i) {

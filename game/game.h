@@ -62,7 +62,7 @@ class Game : public platform::WindowEvents, public gfx::TileTarget {
     // gfx::TileTarget: the form as the tiler's render object.
     int32_t UnitWidth() override { return screen_width_; }
     int32_t UnitHeight() override { return screen_height_; }
-    gfx::DC* dc() override { return form_dc_ ? form_dc_.get() : nullptr; }
+    gfx::DrawingContext* dc() override { return form_dc_ ? form_dc_.get() : nullptr; }
 
     // --- Read access for tests ---
     const LotteryRules& rules() const { return rules_; }
@@ -83,7 +83,7 @@ class Game : public platform::WindowEvents, public gfx::TileTarget {
     void ReadSetUpSettings(const std::string& settings);
     // The scale for the screen, and the folder of the pictures at it.
     std::string ChooseScale(const ScreenSize& screen, const std::string& data);
-    gfx::DC& MakeBackBuffer(const ScreenSize& screen, const std::string& pictures);
+    gfx::DrawingContext& MakeBackBuffer(const ScreenSize& screen, const std::string& pictures);
     // The highest ball in play.
     int16_t SetUpRules(const std::string& settings);
     void SetUpSounds();
@@ -111,10 +111,11 @@ class Game : public platform::WindowEvents, public gfx::TileTarget {
     Randomizer random_;
     LotteryRules rules_;
 
-    // The window and the form's DC over its surface; the rectangles staged to it this frame.
+    // The window and the form's DrawingContext over its surface; the rectangles staged to it this
+    // frame.
     std::unique_ptr<platform::GameWindow> window_;
     std::shared_ptr<gfx::Bitmap> form_surface_;
-    std::unique_ptr<gfx::DC> form_dc_;
+    std::unique_ptr<gfx::DrawingContext> form_dc_;
     std::vector<gfx::Rect> staged_;
     bool unloaded_ = false;
 

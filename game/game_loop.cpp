@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kFramePeriod = 1000 / 90;  // 11 ms: at most 90 frames a second
 
 [[noreturn]] void ThrowSubscript() {
-    throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+    throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
 }
 
 // Shows a sign (the win or the game-over sign) with its cell: 1 unlit, 2 lit.
@@ -60,12 +60,12 @@ void Game::GameLoop() {
         screen_width_ = screen.width;
         screen_height_ = screen.height;
         // The whole back buffer reaches the screen once; after that only staged rectangles.
-        back_.Draw(*form_dc_, 0, 0, gfx::Rop::SRCCOPY);
+        back_.Draw(*form_dc_, 0, 0, gfx::Rop::kCopy);
         window_->Present(staged_);
         staged_.clear();
         playing_ = true;
 
-        gfx::DC& back = *back_.dc();
+        gfx::DrawingContext& back = *back_.dc();
         while (!system_.ProcessEnding()) {
             const int32_t frame_start = system_.Milliseconds();
             // The back buffer may be the screen's memory: the screen must have read the last

@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 [[noreturn]] void ThrowSubscript() {
-    throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+    throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
 }
 
 // The digits after the "." of a key: the number with at least two digits.

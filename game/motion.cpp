@@ -31,14 +31,14 @@ Drum DrumAt(int32_t machine_x, int32_t machine_y) {
 }
 
 void AnimateCell(gfx::Sprite& sprite, AnimStep& anim, int16_t last_cell, bool wrap) {
-    if (anim.Delay < anim.Count) {
+    if (anim.delay < anim.count) {
         sprite.Cell(conv::AddLng(sprite.Cell(), 1));
         if (last_cell < sprite.Cell() && wrap) {
             sprite.Cell(1);
         }
-        anim.Count = 0;
+        anim.count = 0;
     }
-    anim.Count = conv::AddInt(anim.Count, 1);
+    anim.count = conv::AddInt(anim.count, 1);
 }
 
 bool BallsCollide(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r1, int32_t r2) {
@@ -62,7 +62,7 @@ void BounceSprite(gfx::Sprite& sprite, bool move_right, bool move_down, Randomiz
 }
 
 void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random,
-                  gfx::DC& back) {
+                  gfx::DrawingContext& back) {
     gfx::Sprite& ball = scene.Ball(n);
     AnimateCell(ball, scene.BallAnim(n), 1, true);
     ball.IncrementPosition();

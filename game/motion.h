@@ -11,10 +11,10 @@ namespace game {
 
 class Scene;
 
-// Paces a sprite's cell animation: the cell steps every Delay + 1 calls.
+// Paces a sprite's cell animation: the cell steps every delay + 1 calls.
 struct AnimStep {
-    int16_t Delay = 0;
-    int16_t Count = 0;
+    int16_t delay = 0;
+    int16_t count = 0;
 };
 
 // The drum on the screen: its centre, and the box at which the balls turn outside its circle.
@@ -39,6 +39,6 @@ void BounceSprite(gfx::Sprite& sprite, bool move_right, bool move_down, Randomiz
 // balls it touches, a turn at the drum's box outside the circle; then it stores its background
 // from `back`. `max_number` is the highest ball.
 void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random,
-                  gfx::DC& back);
+                  gfx::DrawingContext& back);
 
 }  // namespace game

@@ -25,10 +25,10 @@ enum class Take : uint8_t {
 
 namespace {
 
-constexpr gfx::COLORREF kTransparentGreen = gfx::RGB(0, 255, 0);
+constexpr gfx::Colour kTransparentGreen = gfx::Rgb(0, 255, 0);
 
 [[noreturn]] void ThrowSubscript() {
-    throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+    throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
 }
 
 // When a sprite goes out after it was staged.
@@ -134,7 +134,7 @@ std::vector<SpriteRow> GameSceneRows(int16_t max_number) {
 
 void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_folder, int32_t width,
                   int32_t height, std::array<std::string, 6> chosen, Randomizer& random,
-                  gfx::DC& back) {
+                  gfx::DrawingContext& back) {
     entries_.clear();
     entries_.reserve(rows.size());
     ranges_ = {};
@@ -311,7 +311,7 @@ gfx::Sprite* Scene::Taken(Entry& entry, Take take, const FrameView& frame) {
     return nullptr;
 }
 
-void Scene::TrackWrites(gfx::DC& back) {
+void Scene::TrackWrites(gfx::DrawingContext& back) {
     writes_.reserve(256);
     writers_.reserve(256);
     back.SetDamageList(&writes_);
@@ -335,7 +335,7 @@ bool Scene::WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const {
     return true;
 }
 
-void Scene::Erase(gfx::DC& back, const FrameView& frame) {
+void Scene::Erase(gfx::DrawingContext& back, const FrameView& frame) {
     writes_.clear();
     writers_.clear();
     for (Entry& entry : entries_) {
@@ -346,7 +346,7 @@ void Scene::Erase(gfx::DC& back, const FrameView& frame) {
     }
 }
 
-void Scene::Store(gfx::DC& back, const FrameView& frame) {
+void Scene::Store(gfx::DrawingContext& back, const FrameView& frame) {
     for (Entry& entry : entries_) {
         // The digits take their cells whether lit or not.
         if (entry.part == Part::kCounterDigit) {
@@ -368,7 +368,7 @@ void Scene::Store(gfx::DC& back, const FrameView& frame) {
     }
 }
 
-void Scene::Draw(gfx::DC& back, const FrameView& frame) {
+void Scene::Draw(gfx::DrawingContext& back, const FrameView& frame) {
     for (Entry& entry : entries_) {
         if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
             OwnWrites(nullptr);  // whatever came between is nobody's
@@ -378,7 +378,7 @@ void Scene::Draw(gfx::DC& back, const FrameView& frame) {
     }
 }
 
-void Scene::Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame) {
+void Scene::Stage(gfx::DrawingContext& screen, gfx::DrawingContext& back, const FrameView& frame) {
     OwnWrites(nullptr);
     const int32_t scale = back.bitmap() != nullptr ? back.bitmap()->scale() : 1;
     const bool tracking = back.damage_list() == &writes_;

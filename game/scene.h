@@ -88,7 +88,7 @@ class Scene {
     // player's numbers (`chosen`, as stored) and the logo drawn into `back`.
     void Build(const std::vector<SpriteRow>& rows, const std::string& data_folder, int32_t width,
                int32_t height, std::array<std::string, 6> chosen, Randomizer& random,
-               gfx::DC& back);
+               gfx::DrawingContext& back);
 
     // Ball n (1 to the highest ball); another number is a subscript-out-of-range error.
     gfx::Sprite& Ball(int n);
@@ -111,14 +111,14 @@ class Scene {
 
     // From now on the scene notes what each frame writes into `back` (and which sprite
     // wrote it), so that Stage can leave out a sprite whose pixels did not change.
-    void TrackWrites(gfx::DC& back);
+    void TrackWrites(gfx::DrawingContext& back);
 
     // The frame's passes. Every background is stored (the drum balls by their step, the rest
     // in Store) before any sprite is drawn, so no stored background holds a sprite.
-    void Erase(gfx::DC& back, const FrameView& frame);
-    void Store(gfx::DC& back, const FrameView& frame);
-    void Draw(gfx::DC& back, const FrameView& frame);
-    void Stage(gfx::DC& screen, gfx::DC& back, const FrameView& frame);
+    void Erase(gfx::DrawingContext& back, const FrameView& frame);
+    void Store(gfx::DrawingContext& back, const FrameView& frame);
+    void Draw(gfx::DrawingContext& back, const FrameView& frame);
+    void Stage(gfx::DrawingContext& screen, gfx::DrawingContext& back, const FrameView& frame);
 
   private:
     struct Entry {

@@ -1,4 +1,4 @@
-// Canvas's creations and its copy onto another DC.
+// Canvas's creations and its copy onto another DrawingContext.
 #include "graphics/canvas.h"
 
 namespace gfx {
@@ -22,8 +22,8 @@ bool Canvas::CreateOver(uint32_t* pixels, int32_t pixel_width, int32_t pixel_hei
     }
     surface_.bitmap = std::make_shared<Bitmap>(pixels, pixel_width, pixel_height, stride);
     surface_.bitmap->SetScale(scale);
-    surface_.dc = std::make_unique<DC>();
-    surface_.dc->SelectObject(surface_.bitmap);
+    surface_.dc = std::make_unique<DrawingContext>();
+    surface_.dc->Select(surface_.bitmap);
     TakeSize();
     return true;
 }
@@ -47,14 +47,14 @@ bool Canvas::CreateFromPicture(const Picture& picture) {
 }
 
 void Canvas::TakeSize() {
-    BITMAP info = GetObject(*surface_.bitmap);
-    width_ = info.bmWidth;
-    height_ = info.bmHeight;
+    BitmapSize info = SizeOf(*surface_.bitmap);
+    width_ = info.width;
+    height_ = info.height;
 }
 
-void Canvas::Draw(DC& target, int32_t x, int32_t y, Rop rop) const {
+void Canvas::Draw(DrawingContext& target, int32_t x, int32_t y, Rop rop) const {
     if (surface_.dc) {
-        BitBlt(target, x, y, width_, height_, surface_.dc.get(), 0, 0, rop);
+        Blit(target, x, y, width_, height_, surface_.dc.get(), 0, 0, rop);
     }
 }
 

@@ -1,5 +1,5 @@
-// A canvas: one surface with its size, which copies itself onto any other DC. The game's back
-// buffer and the tiler's picture are canvases.
+// A canvas: one surface with its size, which copies itself onto any other DrawingContext. The
+// game's back buffer and the tiler's picture are canvases.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +29,11 @@ class Canvas {
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    // The surface's DC, nullptr while there is none.
-    DC* dc() const { return surface_.dc.get(); }
+    // The surface's DrawingContext, nullptr while there is none.
+    DrawingContext* dc() const { return surface_.dc.get(); }
 
     // Copies the whole bitmap onto `target` at (x, y); draws nothing while there is no surface.
-    void Draw(DC& target, int32_t x, int32_t y, Rop rop) const;
+    void Draw(DrawingContext& target, int32_t x, int32_t y, Rop rop) const;
 
   private:
     void Release() { FreeSurface(surface_); }

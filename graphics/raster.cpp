@@ -27,25 +27,25 @@ Bitmap::Bitmap(platform::Image&& image)
       stride_(image.width),
       mono_(false) {}
 
-std::shared_ptr<Bitmap> DC::SelectObject(std::shared_ptr<Bitmap> bitmap) {
+std::shared_ptr<Bitmap> DrawingContext::Select(std::shared_ptr<Bitmap> bitmap) {
     std::swap(bitmap_, bitmap);
     return bitmap;
 }
 
-COLORREF DC::SetBkColor(COLORREF colour) {
+Colour DrawingContext::SetBackgroundColour(Colour colour) {
     return std::exchange(bk_colour_, colour);
 }
 
-COLORREF DC::SetTextColor(COLORREF colour) {
+Colour DrawingContext::SetTextColour(Colour colour) {
     return std::exchange(text_colour_, colour);
 }
 
-BITMAP GetObject(const Bitmap& bitmap) {
-    BITMAP info;
-    info.bmWidth = (bitmap.width() + bitmap.scale() - 1) / bitmap.scale();
-    info.bmHeight = (bitmap.height() + bitmap.scale() - 1) / bitmap.scale();
-    info.bmBitsPixel = bitmap.mono() ? 1 : 32;
-    info.bmWidthBytes = bitmap.mono() ? ((bitmap.width() + 15) / 16) * 2 : bitmap.width() * 4;
+BitmapSize SizeOf(const Bitmap& bitmap) {
+    BitmapSize info;
+    info.width = (bitmap.width() + bitmap.scale() - 1) / bitmap.scale();
+    info.height = (bitmap.height() + bitmap.scale() - 1) / bitmap.scale();
+    info.bits_per_pixel = bitmap.mono() ? 1 : 32;
+    info.row_bytes = bitmap.mono() ? ((bitmap.width() + 15) / 16) * 2 : bitmap.width() * 4;
     return info;
 }
 
@@ -56,11 +56,11 @@ struct Same {
     uint32_t operator()(uint32_t s) const { return s; }
 };
 struct ColourToMono {
-    uint32_t bk;  // the source DC's background colour as a pixel
+    uint32_t bk;  // the source DrawingContext's background colour as a pixel
     uint32_t operator()(uint32_t s) const { return s == bk ? Bitmap::kMonoOne : 0u; }
 };
 struct MonoToColour {
-    uint32_t one;   // the destination DC's background colour as a pixel
+    uint32_t one;   // the destination DrawingContext's background colour as a pixel
     uint32_t zero;  // its text colour
     uint32_t operator()(uint32_t s) const { return (s & one) | (~s & zero); }
 };
@@ -96,7 +96,7 @@ template <typename Convert>
 void Dispatch(Rop rop, Bitmap& dest, int32_t dx, int32_t dy, const Bitmap& src, int32_t sx,
               int32_t sy, int32_t w, int32_t h, Convert convert) {
     switch (rop) {
-        case Rop::SRCCOPY:
+        case Rop::kCopy:
             if constexpr (std::is_same_v<Convert, Same>) {
                 for (int32_t r = 0; r < h; ++r) {
                     std::memcpy(dest.row(dy + r) + dx, src.row(sy + r) + sx,
@@ -106,16 +106,16 @@ void Dispatch(Rop rop, Bitmap& dest, int32_t dx, int32_t dy, const Bitmap& src, 
                 Combine(dest, dx, dy, src, sx, sy, w, h, CopyOp{}, convert);
             }
             break;
-        case Rop::SRCPAINT:
+        case Rop::kOr:
             Combine(dest, dx, dy, src, sx, sy, w, h, OrOp{}, convert);
             break;
-        case Rop::SRCAND:
+        case Rop::kAnd:
             Combine(dest, dx, dy, src, sx, sy, w, h, AndOp{}, convert);
             break;
-        case Rop::SRCINVERT:
+        case Rop::kXor:
             Combine(dest, dx, dy, src, sx, sy, w, h, XorOp{}, convert);
             break;
-        case Rop::WHITENESS:
+        case Rop::kWhite:
             break;
     }
 }
@@ -134,10 +134,10 @@ bool Overlaps(const Bitmap& a, int32_t ax, int32_t ay, const Bitmap& b, int32_t 
 }
 
 // The transfer in pixels.
-bool BitBltPixels(DC& dest, int64_t x, int64_t y, int64_t w, int64_t h, const DC* src, int64_t sx,
-                  int64_t sy, Rop rop) {
+bool BitBltPixels(DrawingContext& dest, int64_t x, int64_t y, int64_t w, int64_t h,
+                  const DrawingContext* src, int64_t sx, int64_t sy, Rop rop) {
     Bitmap* target = dest.bitmap();
-    const bool needs_source = rop != Rop::WHITENESS;
+    const bool needs_source = rop != Rop::kWhite;
     const Bitmap* source = (needs_source && src != nullptr) ? src->bitmap() : nullptr;
     if (target == nullptr || (needs_source && source == nullptr)) {
         return false;
@@ -165,7 +165,7 @@ bool BitBltPixels(DC& dest, int64_t x, int64_t y, int64_t w, int64_t h, const DC
         damage->push_back(Rect{dx, dy, dx + cw, dy + ch});
     }
 
-    if (rop == Rop::WHITENESS) {
+    if (rop == Rop::kWhite) {
         const uint32_t white = target->mono() ? Bitmap::kMonoOne : Bitmap::kWhite;
         for (int32_t r = 0; r < ch; ++r) {
             std::fill_n(target->row(dy + r) + dx, cw, white);
@@ -175,7 +175,7 @@ bool BitBltPixels(DC& dest, int64_t x, int64_t y, int64_t w, int64_t h, const DC
 
     auto csx = static_cast<int32_t>(sx + left), csy = static_cast<int32_t>(sy + top);
     // Copying pixels onto themselves changes nothing (the stage that is the screen's memory).
-    if (rop == Rop::SRCCOPY && csx == dx && csy == dy && SamePixels(*target, *source) &&
+    if (rop == Rop::kCopy && csx == dx && csy == dy && SamePixels(*target, *source) &&
         source->mono() == target->mono()) {
         return true;
     }
@@ -199,31 +199,31 @@ bool BitBltPixels(DC& dest, int64_t x, int64_t y, int64_t w, int64_t h, const DC
         Dispatch(rop, *target, dx, dy, *source, csx, csy, cw, ch, Same{});
     } else if (target->mono()) {
         Dispatch(rop, *target, dx, dy, *source, csx, csy, cw, ch,
-                 ColourToMono{PixelFromColorRef(src->GetBkColor())});
+                 ColourToMono{PixelFromColour(src->BackgroundColour())});
     } else {
         Dispatch(rop, *target, dx, dy, *source, csx, csy, cw, ch,
-                 MonoToColour{PixelFromColorRef(dest.GetBkColor()),
-                              PixelFromColorRef(dest.GetTextColor())});
+                 MonoToColour{PixelFromColour(dest.BackgroundColour()),
+                              PixelFromColour(dest.TextColour())});
     }
     return true;
 }
 
 }  // namespace
 
-bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src, int32_t sx,
-            int32_t sy, Rop rop) {
+bool Blit(DrawingContext& dest, int32_t x, int32_t y, int32_t w, int32_t h,
+          const DrawingContext* src, int32_t sx, int32_t sy, Rop rop) {
     const Bitmap* target = dest.bitmap();
     const Bitmap* source = src != nullptr ? src->bitmap() : nullptr;
     const int64_t scale = target != nullptr ? target->scale() : 1;
-    if (source != nullptr && rop != Rop::WHITENESS && source->scale() != scale) {
+    if (source != nullptr && rop != Rop::kWhite && source->scale() != scale) {
         return false;
     }
     return BitBltPixels(dest, x * scale, y * scale, w * scale, h * scale, src, sx * scale,
                         sy * scale, rop);
 }
 
-void MaskedCopy(DC& dest, int32_t x_units, int32_t y_units, int32_t w_units, int32_t h_units,
-                const Bitmap& cell, int32_t sx_units, int32_t sy_units) {
+void MaskedCopy(DrawingContext& dest, int32_t x_units, int32_t y_units, int32_t w_units,
+                int32_t h_units, const Bitmap& cell, int32_t sx_units, int32_t sy_units) {
     Bitmap* target = dest.bitmap();
     if (target == nullptr || cell.scale() != target->scale()) {
         return;

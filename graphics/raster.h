@@ -11,24 +11,24 @@
 namespace gfx {
 
 // A colour as the outside world gives it: 0x00BBGGRR. Pixels in memory are 0x00RRGGBB.
-using COLORREF = uint32_t;
+using Colour = uint32_t;
 
-constexpr COLORREF RGB(uint32_t r, uint32_t g, uint32_t b) {
+constexpr Colour Rgb(uint32_t r, uint32_t g, uint32_t b) {
     return r | g << 8 | b << 16;
 }
-constexpr uint32_t PixelFromColorRef(COLORREF c) {
+constexpr uint32_t PixelFromColour(Colour c) {
     return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
 }
-constexpr COLORREF ColorRefFromPixel(uint32_t p) {
-    return PixelFromColorRef(p);
+constexpr Colour ColourFromPixel(uint32_t p) {
+    return PixelFromColour(p);
 }
 
 enum class Rop : uint32_t {
-    SRCCOPY = 0x00CC0020,    // destination := source
-    SRCPAINT = 0x00EE0086,   // destination := destination OR source
-    SRCAND = 0x008800C6,     // destination := destination AND source
-    SRCINVERT = 0x00660046,  // destination := destination XOR source
-    WHITENESS = 0x00FF0062,  // destination := white; the source is not read
+    kCopy = 0x00CC0020,   // destination := source
+    kOr = 0x00EE0086,     // destination := destination OR source
+    kAnd = 0x008800C6,    // destination := destination AND source
+    kXor = 0x00660046,    // destination := destination XOR source
+    kWhite = 0x00FF0062,  // destination := white; the source is not read
 };
 
 // A half-open rectangle.
@@ -79,26 +79,26 @@ class Bitmap {
 
 // A device context: the bitmap selected into it and the two colours that the colour and
 // monochrome conversions of a transfer use (background white and text black by default).
-class DC {
+class DrawingContext {
   public:
     // Selects `bitmap` and returns the one selected before.
-    std::shared_ptr<Bitmap> SelectObject(std::shared_ptr<Bitmap> bitmap);
+    std::shared_ptr<Bitmap> Select(std::shared_ptr<Bitmap> bitmap);
     Bitmap* bitmap() const { return bitmap_.get(); }
 
-    COLORREF SetBkColor(COLORREF colour);
-    COLORREF GetBkColor() const { return bk_colour_; }
-    COLORREF SetTextColor(COLORREF colour);
-    COLORREF GetTextColor() const { return text_colour_; }
+    Colour SetBackgroundColour(Colour colour);
+    Colour BackgroundColour() const { return bk_colour_; }
+    Colour SetTextColour(Colour colour);
+    Colour TextColour() const { return text_colour_; }
 
-    // When set, every transfer into this DC adds its clipped destination rectangle to `list`
-    // (the window shows exactly these rectangles). The list is not owned.
+    // When set, every transfer into this DrawingContext adds its clipped destination rectangle to
+    // `list` (the window shows exactly these rectangles). The list is not owned.
     void SetDamageList(std::vector<Rect>* list) { damage_ = list; }
     std::vector<Rect>* damage_list() const { return damage_; }
 
   private:
     std::shared_ptr<Bitmap> bitmap_;
-    COLORREF bk_colour_ = 0x00FFFFFF;
-    COLORREF text_colour_ = 0x00000000;
+    Colour bk_colour_ = 0x00FFFFFF;
+    Colour text_colour_ = 0x00000000;
     std::vector<Rect>* damage_ = nullptr;
 };
 
@@ -106,28 +106,27 @@ class DC {
 // positions and sizes are in units of the two bitmaps' scale, which must be the same (a
 // transfer between scales draws nothing and returns false). Only pixels whose source lies inside
 // the source bitmap and whose destination lies inside the destination bitmap change; everything
-// else stays as it was. Colour to monochrome: a source pixel equal to the source DC's background
-// colour is 1, any other 0. Monochrome to colour: 1 becomes the destination DC's background colour,
-// 0 its text colour. `src` may be null for WHITENESS. Returns false when a DC holds no bitmap.
-bool BitBlt(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const DC* src, int32_t sx,
-            int32_t sy, Rop rop);
+// else stays as it was. Colour to monochrome: a source pixel equal to the source DrawingContext's
+// background colour is 1, any other 0. Monochrome to colour: 1 becomes the destination
+// DrawingContext's background colour, 0 its text colour. `src` may be null for kWhite. Returns
+// false when a DrawingContext holds no bitmap.
+bool Blit(DrawingContext& dest, int32_t x, int32_t y, int32_t w, int32_t h,
+          const DrawingContext* src, int32_t sx, int32_t sy, Rop rop);
 
 // One pass of a transparent draw: copies the w x h rectangle at (sx, sy) of `cell` onto (x, y)
 // of `dest`, except where a source pixel has its top bit set (transparent there). Gives the
 // same pixels as ORing a monochrome mask and ANDing an image that is white where transparent,
-// into a DC with the default colours; clipping and scale as BitBlt.
-void MaskedCopy(DC& dest, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& cell,
-                int32_t sx, int32_t sy);
+// into a DrawingContext with the default colours; clipping and scale as Blit.
+void MaskedCopy(DrawingContext& dest, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& cell, int32_t sx, int32_t sy);
 
-// The size record of a bitmap, in units of its scale.
-struct BITMAP {
-    int32_t bmType = 0;
-    int32_t bmWidth = 0;
-    int32_t bmHeight = 0;
-    int32_t bmWidthBytes = 0;
-    uint16_t bmPlanes = 1;
-    uint16_t bmBitsPixel = 0;
+// The size of a bitmap in units of its scale, its bits per pixel and its bytes per row.
+struct BitmapSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t row_bytes = 0;
+    uint16_t bits_per_pixel = 0;
 };
-BITMAP GetObject(const Bitmap& bitmap);
+BitmapSize SizeOf(const Bitmap& bitmap);
 
 }  // namespace gfx

@@ -21,29 +21,28 @@ bool Sprite::BltInTwo() const {
     return distance > 24;
 }
 
-void Sprite::StageToScreen(DC& screen, DC& stage) const {
+void Sprite::StageToScreen(DrawingContext& screen, DrawingContext& stage) const {
     if (BltInTwo()) {
-        BitBlt(screen, previous_x_, previous_y_, width_, height_, &stage, previous_x_, previous_y_,
-               Rop::SRCCOPY);
-        BitBlt(screen, drawn_x_, drawn_y_, width_, height_, &stage, drawn_x_, drawn_y_,
-               Rop::SRCCOPY);
+        Blit(screen, previous_x_, previous_y_, width_, height_, &stage, previous_x_, previous_y_,
+             Rop::kCopy);
+        Blit(screen, drawn_x_, drawn_y_, width_, height_, &stage, drawn_x_, drawn_y_, Rop::kCopy);
         return;
     }
     const int32_t left = drawn_x_ < previous_x_ ? drawn_x_ : previous_x_;
     const int32_t top = drawn_y_ < previous_y_ ? drawn_y_ : previous_y_;
     const int32_t width = std::abs(drawn_x_ - previous_x_) + width_;
     const int32_t height = std::abs(drawn_y_ - previous_y_) + height_;
-    BitBlt(screen, left, top, width, height, &stage, left, top, Rop::SRCCOPY);
+    Blit(screen, left, top, width, height, &stage, left, top, Rop::kCopy);
 }
 
-void Sprite::StoreBackground(DC& source, int32_t x, int32_t y) {
+void Sprite::StoreBackground(DrawingContext& source, int32_t x, int32_t y) {
     if (background_.dc) {
-        BitBlt(*background_.dc, 0, 0, width_, height_, &source, x, y, Rop::SRCCOPY);
+        Blit(*background_.dc, 0, 0, width_, height_, &source, x, y, Rop::kCopy);
     }
     background_stored_ = true;
 }
 
-void Sprite::TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell,
+void Sprite::TransparentDraw(DrawingContext& target, int32_t x, int32_t y, int32_t cell,
                              bool use_build_surface) {
     previous_x_ = drawn_x_;
     previous_y_ = drawn_y_;
@@ -67,10 +66,9 @@ void Sprite::CreateBackground() {
     CreateSurface(false, background_, width_, height_, sheet_ ? sheet_->Scale() : 1);
 }
 
-void Sprite::RestoreBackground(DC& target) {
+void Sprite::RestoreBackground(DrawingContext& target) {
     if (background_stored_ && background_.dc) {
-        BitBlt(target, drawn_x_, drawn_y_, width_, height_, background_.dc.get(), 0, 0,
-               Rop::SRCCOPY);
+        Blit(target, drawn_x_, drawn_y_, width_, height_, background_.dc.get(), 0, 0, Rop::kCopy);
     }
 }
 

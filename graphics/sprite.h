@@ -35,7 +35,7 @@ class Sprite {
 
     // Copies the old and the new place from the stage to the screen: as two cells when the
     // last two draws lie more than 24 pixels apart (BltInTwo), else as one box around both.
-    void StageToScreen(DC& screen, DC& stage) const;
+    void StageToScreen(DrawingContext& screen, DrawingContext& stage) const;
 
     int32_t Cell() const { return cell_; }
     void Cell(int32_t cell) { cell_ = cell; }
@@ -52,15 +52,16 @@ class Sprite {
     int32_t Height() const { return height_; }
 
     // Saves the cell-sized area at (x, y) of `source`.
-    void StoreBackground(DC& source, int32_t x, int32_t y);
+    void StoreBackground(DrawingContext& source, int32_t x, int32_t y);
     // Draws cell `cell` of the sheet at (x, y); the place becomes the drawn one, the drawn one
     // the previous one. X and Y are not changed. With `use_build_surface` the sheet puts the
     // cell together off the destination first.
-    void TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell, bool use_build_surface);
+    void TransparentDraw(DrawingContext& target, int32_t x, int32_t y, int32_t cell,
+                         bool use_build_surface);
     // Makes the background surface at the sheet's cell size and scale.
     void CreateBackground();
     // Puts the saved background back at the drawn place, once one was saved.
-    void RestoreBackground(DC& target);
+    void RestoreBackground(DrawingContext& target);
     // The sheet this sprite draws from; it lives while any sprite holds it.
     void UseSheet(std::shared_ptr<SpriteSheet> sheet);
 

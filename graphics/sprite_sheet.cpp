@@ -6,13 +6,12 @@ namespace gfx {
 
 namespace {
 
-constexpr COLORREF kWhite = 0x00FFFFFF;
+constexpr Colour kWhite = 0x00FFFFFF;
 
 }  // namespace
 
 bool SpriteSheet::CreateFromFile(const std::string& file, int32_t cells_across, int32_t cells_down,
-                                 const std::string& mask_file, COLORREF transparent,
-                                 int32_t scale) {
+                                 const std::string& mask_file, Colour transparent, int32_t scale) {
     ReleaseSurfaces();
     if (cells_across < 1 || cells_down < 1) {
         return false;
@@ -20,8 +19,8 @@ bool SpriteSheet::CreateFromFile(const std::string& file, int32_t cells_across, 
     if (!LoadSurface(file, image_, scale)) {
         return false;
     }
-    BITMAP info = GetObject(*image_.bitmap);
-    bool masked = mask_file.empty() ? BuildMask(info.bmWidth, info.bmHeight, transparent)
+    BitmapSize info = SizeOf(*image_.bitmap);
+    bool masked = mask_file.empty() ? BuildMask(info.width, info.height, transparent)
                                     : LoadSurface(mask_file, mask_, scale);
     if (!masked) {
         return false;
@@ -34,7 +33,7 @@ bool SpriteSheet::CreateFromFile(const std::string& file, int32_t cells_across, 
 
 bool SpriteSheet::CreateFromPicture(const Picture& picture, int32_t cells_across,
                                     int32_t cells_down, const Picture& mask_picture,
-                                    COLORREF transparent) {
+                                    Colour transparent) {
     ReleaseSurfaces();
     if (cells_across < 1 || cells_down < 1) {
         return false;
@@ -42,8 +41,8 @@ bool SpriteSheet::CreateFromPicture(const Picture& picture, int32_t cells_across
     if (!CopyPictureSurface(false, picture, image_)) {
         return false;
     }
-    BITMAP info = GetObject(*image_.bitmap);
-    bool masked = !mask_picture ? BuildMask(info.bmWidth, info.bmHeight, transparent)
+    BitmapSize info = SizeOf(*image_.bitmap);
+    bool masked = !mask_picture ? BuildMask(info.width, info.height, transparent)
                                 : CopyPictureSurface(true, mask_picture, mask_);
     if (!masked) {
         return false;
@@ -55,36 +54,37 @@ bool SpriteSheet::CreateFromPicture(const Picture& picture, int32_t cells_across
 }
 
 bool SpriteSheet::FinishCreation(int32_t cells_across, int32_t cells_down) {
-    BITMAP info = GetObject(*image_.bitmap);
+    BitmapSize info = SizeOf(*image_.bitmap);
     cells_across_ = cells_across;
     cells_down_ = cells_down;
-    cell_width_ = info.bmWidth / cells_across;
-    cell_height_ = info.bmHeight / cells_down;
+    cell_width_ = info.width / cells_across;
+    cell_height_ = info.height / cells_down;
     return CreateSurface(false, build_, cell_width_, cell_height_, Scale());
 }
 
-bool SpriteSheet::BuildMask(int32_t width, int32_t height, COLORREF transparent) {
+bool SpriteSheet::BuildMask(int32_t width, int32_t height, Colour transparent) {
     if (!CreateSurface(true, mask_, width, height, Scale())) {
         return false;
     }
-    DC& mask = *mask_.dc;
-    DC& image = *image_.dc;
+    DrawingContext& mask = *mask_.dc;
+    DrawingContext& image = *image_.dc;
     if (transparent == kWhite) {
-        // The image DC's background is white: white pixels read as 1, so the mask ends 0 there.
-        BitBlt(mask, 0, 0, width, height, nullptr, 0, 0, Rop::WHITENESS);
-        BitBlt(mask, 0, 0, width, height, &image, 0, 0, Rop::SRCINVERT);
+        // The image DrawingContext's background is white: white pixels read as 1, so the mask ends
+        // 0 there.
+        Blit(mask, 0, 0, width, height, nullptr, 0, 0, Rop::kWhite);
+        Blit(mask, 0, 0, width, height, &image, 0, 0, Rop::kXor);
         return true;
     }
     Surface temp;
     if (!CreateSurface(true, temp, width, height, Scale())) {
         return false;
     }
-    COLORREF previous = image.SetBkColor(transparent);
-    BitBlt(*temp.dc, 0, 0, width, height, &image, 0, 0, Rop::SRCCOPY);  // 1 where transparent
-    image.SetBkColor(previous);
-    BitBlt(image, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::SRCPAINT);  // those turn white
-    BitBlt(mask, 0, 0, width, height, nullptr, 0, 0, Rop::WHITENESS);
-    BitBlt(mask, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::SRCINVERT);  // 1 where opaque
+    Colour previous = image.SetBackgroundColour(transparent);
+    Blit(*temp.dc, 0, 0, width, height, &image, 0, 0, Rop::kCopy);  // 1 where transparent
+    image.SetBackgroundColour(previous);
+    Blit(image, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::kOr);  // those turn white
+    Blit(mask, 0, 0, width, height, nullptr, 0, 0, Rop::kWhite);
+    Blit(mask, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::kXor);  // 1 where opaque
     FreeSurface(temp);
     return true;
 }
@@ -113,7 +113,7 @@ std::pair<int32_t, int32_t> SpriteSheet::CellOrigin(int32_t cell) const {
     return {column * cell_width_, row * cell_height_};
 }
 
-void SpriteSheet::TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell,
+void SpriteSheet::TransparentDraw(DrawingContext& target, int32_t x, int32_t y, int32_t cell,
                                   bool use_build_surface) {
     if (!image_.dc || !mask_.dc) {
         return;
@@ -126,32 +126,32 @@ void SpriteSheet::TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell
     // one needs the image's conversion to 1 bit).
     const Bitmap* dest = target.bitmap();
     if (!use_build_surface && folded_ && dest != nullptr && !dest->mono() &&
-        target.GetBkColor() == kWhite && target.GetTextColor() == 0) {
+        target.BackgroundColour() == kWhite && target.TextColour() == 0) {
         MaskedCopy(target, x, y, w, h, *folded_, src_x, src_y);
         return;
     }
-    DC* build = &target;
+    DrawingContext* build = &target;
     int32_t build_x = x;
     int32_t build_y = y;
     if (use_build_surface && build_.dc) {
-        BitBlt(*build_.dc, 0, 0, w, h, &target, x, y, Rop::SRCCOPY);
+        Blit(*build_.dc, 0, 0, w, h, &target, x, y, Rop::kCopy);
         build = build_.dc.get();
         build_x = 0;
         build_y = 0;
     }
-    BitBlt(*build, build_x, build_y, w, h, mask_.dc.get(), src_x, src_y, Rop::SRCPAINT);
-    BitBlt(*build, build_x, build_y, w, h, image_.dc.get(), src_x, src_y, Rop::SRCAND);
+    Blit(*build, build_x, build_y, w, h, mask_.dc.get(), src_x, src_y, Rop::kOr);
+    Blit(*build, build_x, build_y, w, h, image_.dc.get(), src_x, src_y, Rop::kAnd);
     if (build != &target) {
-        BitBlt(target, x, y, w, h, build, 0, 0, Rop::SRCCOPY);
+        Blit(target, x, y, w, h, build, 0, 0, Rop::kCopy);
     }
 }
 
-void SpriteSheet::DrawOpaque(DC& target, int32_t x, int32_t y, int32_t cell) {
+void SpriteSheet::DrawOpaque(DrawingContext& target, int32_t x, int32_t y, int32_t cell) {
     if (!image_.dc) {
         return;
     }
     auto [src_x, src_y] = CellOrigin(cell);
-    BitBlt(target, x, y, cell_width_, cell_height_, image_.dc.get(), src_x, src_y, Rop::SRCCOPY);
+    Blit(target, x, y, cell_width_, cell_height_, image_.dc.get(), src_x, src_y, Rop::kCopy);
 }
 
 void SpriteSheet::ReleaseSurfaces() {

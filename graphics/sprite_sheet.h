@@ -20,16 +20,17 @@ class SpriteSheet {
 
     // Draws `cell` with its top-left at (x, y): transparent where the mask says so.
     // With `use_build_surface` the cell is put together on the build surface and copied in one go.
-    void TransparentDraw(DC& target, int32_t x, int32_t y, int32_t cell, bool use_build_surface);
+    void TransparentDraw(DrawingContext& target, int32_t x, int32_t y, int32_t cell,
+                         bool use_build_surface);
 
     // Makes the sheet from a picture (or a file): cells_across x cells_down cells, and a
     // mask picture (or file) or, without one, the `transparent` colour. Cell counts
     // below 1 are refused.
     bool CreateFromPicture(const Picture& picture, int32_t cells_across, int32_t cells_down,
-                           const Picture& mask_picture, COLORREF transparent);
+                           const Picture& mask_picture, Colour transparent);
     // From a file, the pictures read at `scale`.
     bool CreateFromFile(const std::string& file, int32_t cells_across, int32_t cells_down,
-                        const std::string& mask_file, COLORREF transparent, int32_t scale);
+                        const std::string& mask_file, Colour transparent, int32_t scale);
 
     int32_t CellWidth() const { return cell_width_; }
     int32_t CellHeight() const { return cell_height_; }
@@ -37,10 +38,10 @@ class SpriteSheet {
     int32_t Scale() const { return image_.bitmap ? image_.bitmap->scale() : 1; }
 
     // Copies `cell` opaque onto `target` at (x, y); transparent parts arrive white.
-    void DrawOpaque(DC& target, int32_t x, int32_t y, int32_t cell);
+    void DrawOpaque(DrawingContext& target, int32_t x, int32_t y, int32_t cell);
 
   private:
-    bool BuildMask(int32_t width, int32_t height, COLORREF transparent);
+    bool BuildMask(int32_t width, int32_t height, Colour transparent);
     void FoldMaskIntoImage();
     std::pair<int32_t, int32_t> CellOrigin(int32_t cell) const;
     bool FinishCreation(int32_t cells_across, int32_t cells_down);

@@ -14,9 +14,9 @@ namespace gfx {
 // A picture object: a decoded picture that its owner shares.
 using Picture = std::shared_ptr<const Bitmap>;
 
-// One surface: the DC and the bitmap selected into it (either may be missing).
+// One surface: the DrawingContext and the bitmap selected into it (either may be missing).
 struct Surface {
-    std::unique_ptr<DC> dc;
+    std::unique_ptr<DrawingContext> dc;
     std::shared_ptr<Bitmap> bitmap;
 };
 
@@ -24,8 +24,8 @@ struct Surface {
 constexpr int64_t kMaxSurfacePixels = int64_t{1} << 28;
 
 // A new surface of width x height units at `scale`: colour, or monochrome when `mono`.
-// True when the DC and the bitmap exist and the bitmap is selected. On failure a DC that was
-// made stays in the surface until it is freed.
+// True when the DrawingContext and the bitmap exist and the bitmap is selected. On failure a
+// DrawingContext that was made stays in the surface until it is freed.
 bool CreateSurface(bool mono, Surface& surface, int32_t width, int32_t height, int32_t scale);
 
 // The picture `file` at its own size, as a colour surface at `scale`. False when it does not
@@ -36,7 +36,7 @@ bool LoadSurface(const std::string& file, Surface& surface, int32_t scale);
 // `mono`.
 bool CopyPictureSurface(bool mono, const Picture& picture, Surface& surface);
 
-// Frees the surface; a surface without a DC is left as it is.
+// Frees the surface; a surface without a DrawingContext is left as it is.
 void FreeSurface(Surface& surface);
 
 }  // namespace gfx

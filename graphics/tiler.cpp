@@ -7,14 +7,14 @@ void Tiler::TileWholeTarget() {
     if (!TargetGiven()) {
         return;
     }
-    DC* dc = target_->dc();
+    DrawingContext* dc = target_->dc();
     if (dc == nullptr) {
         return;
     }
     Tile(*dc, target_->UnitWidth(), target_->UnitHeight());
 }
 
-void Tiler::Tile(DC& target, int32_t width, int32_t height) {
+void Tiler::Tile(DrawingContext& target, int32_t width, int32_t height) {
     if (!canvas_) {
         return;
     }
@@ -26,7 +26,7 @@ void Tiler::Tile(DC& target, int32_t width, int32_t height) {
     // The last column starts at or before `width` and the last row at or before `height`.
     for (int64_t y = 0; y <= height; y += tile_height) {
         for (int64_t x = 0; x <= width; x += tile_width) {
-            canvas_->Draw(target, static_cast<int32_t>(x), static_cast<int32_t>(y), Rop::SRCCOPY);
+            canvas_->Draw(target, static_cast<int32_t>(x), static_cast<int32_t>(y), Rop::kCopy);
         }
     }
 }

@@ -1,5 +1,5 @@
-// The tiler: repeats one picture over a rectangle of a DC, left to right and top to bottom from
-// the top-left corner. The game tiles its wallpaper into the back buffer with it.
+// The tiler: repeats one picture over a rectangle of a DrawingContext, left to right and top to
+// bottom from the top-left corner. The game tiles its wallpaper into the back buffer with it.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,13 @@
 
 namespace gfx {
 
-// What the tiler can tile whole: something with a size in units and a DC.
+// What the tiler can tile whole: something with a size in units and a DrawingContext.
 class TileTarget {
   public:
     virtual ~TileTarget() = default;
     virtual int32_t UnitWidth() = 0;
     virtual int32_t UnitHeight() = 0;
-    virtual DC* dc() = 0;
+    virtual DrawingContext* dc() = 0;
 };
 
 class Tiler {
@@ -29,7 +29,7 @@ class Tiler {
     // Tiles the whole target.
     void TileWholeTarget();
     // Tiles the picture over (0, 0)-(width, height) of `target`. An empty tile draws nothing.
-    void Tile(DC& target, int32_t width, int32_t height);
+    void Tile(DrawingContext& target, int32_t width, int32_t height);
     // Loads the tile picture from a file at `scale` (only once a target is given); ""
     // releases it.
     void LoadPicture(const std::string& file, int32_t scale);

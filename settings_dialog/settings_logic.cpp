@@ -51,7 +51,7 @@ void Tell(platform::Desktop& desktop, const std::string& text, bool warning = fa
 // The array index of box `index`; a number that names no box is refused.
 size_t BoxIndex(int index) {
     if (index < 0 || index >= kBallBoxes) {
-        throw conv::RuntimeError(conv::ErrorCode::SubscriptOutOfRange, "Subscript out of range");
+        throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
     }
     return static_cast<size_t>(index);
 }
@@ -91,7 +91,7 @@ void SettingsLogic::OnLoad() {
     try {
         const int position = top_ball_ - conv::CInt(conv::CDbl(settings_.max));
         if (position < 0 || position >= kListEntries) {
-            throw conv::RuntimeError(conv::ErrorCode::InvalidCall, "Invalid property value");
+            throw conv::RuntimeError(conv::ErrorCode::kInvalidCall, "Invalid property value");
         }
         ChooseMax(position);
     } catch (const conv::RuntimeError&) {
@@ -110,7 +110,7 @@ void SettingsLogic::CheckBall(const std::string& ball) {
 
 void SettingsLogic::ChooseMax(int position) {
     if (position < 0 || position >= kListEntries) {
-        throw conv::RuntimeError(conv::ErrorCode::InvalidCall, "Invalid property value");
+        throw conv::RuntimeError(conv::ErrorCode::kInvalidCall, "Invalid property value");
     }
     list_position_ = position;
     settings_.max = conv::CStr(HighestBallAt(position));

@@ -129,9 +129,9 @@ bool QtPlatform::StartProgram(const std::string& path) {
 }
 
 bool QtPlatform::Online() {
-    static const bool loaded =
+    static const bool kBackendLoaded =
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    if (loaded && QNetworkInformation::instance() != nullptr) {
+    if (kBackendLoaded && QNetworkInformation::instance() != nullptr) {
         auto reachability = QNetworkInformation::instance()->reachability();
         if (reachability != QNetworkInformation::Reachability::Unknown) {
             return reachability == QNetworkInformation::Reachability::Online;

@@ -19,7 +19,7 @@ ErrorCode CodeOf(auto&& call) {
         return error.code();
     }
     ADD_FAILURE() << "no run-time error";
-    return ErrorCode::InvalidCall;
+    return ErrorCode::kInvalidCall;
 }
 
 TEST(Conversions, IntegerConversionsRoundHalfToEven) {
@@ -47,19 +47,19 @@ TEST(Conversions, IntegerConversionsRoundHalfToEven) {
 
 TEST(Conversions, IntegerConversionsFailOutsideTheirRange) {
     for (double v : {32767.5, 32768.0, -32768.51, -40000.0, double(NAN), double(INFINITY)}) {
-        EXPECT_EQ(CodeOf([&] { conv::CInt(v); }), ErrorCode::Overflow) << v;
+        EXPECT_EQ(CodeOf([&] { conv::CInt(v); }), ErrorCode::kOverflow) << v;
     }
     for (double v : {2147483647.5, -2147483649.0, 1e20, double(NAN)}) {
-        EXPECT_EQ(CodeOf([&] { conv::CLng(v); }), ErrorCode::Overflow) << v;
+        EXPECT_EQ(CodeOf([&] { conv::CLng(v); }), ErrorCode::kOverflow) << v;
     }
 }
 
 TEST(Conversions, CheckedSumsOverflow) {
     EXPECT_EQ(conv::AddInt(32766, 1), 32767);
-    EXPECT_EQ(CodeOf([] { conv::AddInt(32767, 1); }), ErrorCode::Overflow);
+    EXPECT_EQ(CodeOf([] { conv::AddInt(32767, 1); }), ErrorCode::kOverflow);
     EXPECT_EQ(conv::AddLng(2147483646, 1), 2147483647);
-    EXPECT_EQ(CodeOf([] { conv::AddLng(2147483647, 1); }), ErrorCode::Overflow);
-    EXPECT_EQ(CodeOf([] { conv::AddLng(-2147483647 - 1, -1); }), ErrorCode::Overflow);
+    EXPECT_EQ(CodeOf([] { conv::AddLng(2147483647, 1); }), ErrorCode::kOverflow);
+    EXPECT_EQ(CodeOf([] { conv::AddLng(-2147483647 - 1, -1); }), ErrorCode::kOverflow);
 }
 
 TEST(Conversions, RoundingDownIsFloor) {
@@ -73,7 +73,7 @@ TEST(Conversions, IntegerDivisionRoundsOperandsThenTruncates) {
     EXPECT_EQ(conv::IntDiv(-7, 2), -3);
     EXPECT_EQ(conv::IntDiv(2.5, 1), 2);  // 2.5 rounds to 2 before dividing
     EXPECT_EQ(conv::IntDiv(14400.0, 15.0), 960);
-    EXPECT_EQ(CodeOf([] { conv::IntDiv(1, 0.4); }), ErrorCode::InvalidCall);
+    EXPECT_EQ(CodeOf([] { conv::IntDiv(1, 0.4); }), ErrorCode::kInvalidCall);
 }
 
 TEST(Conversions, LenientReadingTakesTheLeadingNumber) {
@@ -115,7 +115,7 @@ TEST(Conversions, StrictReadingAcceptsOnlyANumber) {
         EXPECT_EQ(conv::CDbl(c.text), c.value) << '"' << c.text << '"';
     }
     for (const char* bad : {"", "   ", "abc", "12abc", "1 2", "--1", ".", "1e", "1,000"}) {
-        EXPECT_EQ(CodeOf([&] { conv::CDbl(bad); }), ErrorCode::TypeMismatch) << '"' << bad << '"';
+        EXPECT_EQ(CodeOf([&] { conv::CDbl(bad); }), ErrorCode::kTypeMismatch) << '"' << bad << '"';
     }
 }
 

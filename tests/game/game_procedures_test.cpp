@@ -20,7 +20,7 @@ namespace layout = game::layout;
 struct TestSprite {
     TestSprite(int32_t w = 40, int32_t h = 40) {
         auto picture = std::make_shared<gfx::Bitmap>(w * 20, h, false);
-        sheet->CreateFromPicture(picture, 20, 1, nullptr, gfx::RGB(0, 255, 0));
+        sheet->CreateFromPicture(picture, 20, 1, nullptr, gfx::Rgb(0, 255, 0));
         sprite.UseSheet(sheet);
         sprite.CreateBackground();
     }

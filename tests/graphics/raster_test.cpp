@@ -15,7 +15,7 @@ using graphics_test::kOne;
 using graphics_test::kWhite;
 using graphics_test::TestSurface;
 
-TEST(BitBlt, EachRasterOperationOnColour) {
+TEST(Blit, EachRasterOperationOnColour) {
     const std::vector<uint32_t> dest = {0x0F0F0F, 0x123456, 0x000000, 0xFFFFFF};
     const std::vector<uint32_t> src = {0xF0F0F0, 0x00FF00, 0xABCDEF, 0x00FF00};
     struct Case {
@@ -23,50 +23,50 @@ TEST(BitBlt, EachRasterOperationOnColour) {
         std::vector<uint32_t> result;
     };
     for (const Case& c : {
-             Case{Rop::SRCCOPY, src},
-             {Rop::SRCPAINT, {0xFFFFFF, 0x12FF56, 0xABCDEF, 0xFFFFFF}},
-             {Rop::SRCAND, {0x000000, 0x003400, 0x000000, 0x00FF00}},
-             {Rop::SRCINVERT, {0xFFFFFF, 0x12CB56, 0xABCDEF, 0xFF00FF}},
-             {Rop::WHITENESS, {kWhite, kWhite, kWhite, kWhite}},
+             Case{Rop::kCopy, src},
+             {Rop::kOr, {0xFFFFFF, 0x12FF56, 0xABCDEF, 0xFFFFFF}},
+             {Rop::kAnd, {0x000000, 0x003400, 0x000000, 0x00FF00}},
+             {Rop::kXor, {0xFFFFFF, 0x12CB56, 0xABCDEF, 0xFF00FF}},
+             {Rop::kWhite, {kWhite, kWhite, kWhite, kWhite}},
          }) {
         TestSurface d(2, 2, false, dest), s(2, 2, false, src);
-        ASSERT_TRUE(BitBlt(d.dc, 0, 0, 2, 2, &s.dc, 0, 0, c.rop));
+        ASSERT_TRUE(Blit(d.dc, 0, 0, 2, 2, &s.dc, 0, 0, c.rop));
         EXPECT_EQ(d.Pixels(), c.result) << std::hex << static_cast<uint32_t>(c.rop);
     }
 }
 
-TEST(BitBlt, ColourToMonoMarksTheSourceBackgroundColour) {
+TEST(Blit, ColourToMonoMarksTheSourceBackgroundColour) {
     TestSurface colour(3, 1, false, {0x00FF00, 0xFFFFFF, 0x00FF00});
     TestSurface mono(3, 1, true);
-    colour.dc.SetBkColor(RGB(0, 255, 0));
-    BitBlt(mono.dc, 0, 0, 3, 1, &colour.dc, 0, 0, Rop::SRCCOPY);
+    colour.dc.SetBackgroundColour(Rgb(0, 255, 0));
+    Blit(mono.dc, 0, 0, 3, 1, &colour.dc, 0, 0, Rop::kCopy);
     EXPECT_EQ(mono.Pixels(), (std::vector<uint32_t>{kOne, 0, kOne}));
-    colour.dc.SetBkColor(RGB(255, 255, 255));  // the default: white reads as 1
-    BitBlt(mono.dc, 0, 0, 3, 1, &colour.dc, 0, 0, Rop::SRCCOPY);
+    colour.dc.SetBackgroundColour(Rgb(255, 255, 255));  // the default: white reads as 1
+    Blit(mono.dc, 0, 0, 3, 1, &colour.dc, 0, 0, Rop::kCopy);
     EXPECT_EQ(mono.Pixels(), (std::vector<uint32_t>{0, kOne, 0}));
 }
 
-TEST(BitBlt, MonoToColourUsesTheDestinationColours) {
+TEST(Blit, MonoToColourUsesTheDestinationColours) {
     TestSurface mono(2, 1, true, {kOne, 0});
     TestSurface colour(2, 1, false, {0x111111, 0x111111});
-    BitBlt(colour.dc, 0, 0, 2, 1, &mono.dc, 0, 0, Rop::SRCCOPY);  // white and black by default
+    Blit(colour.dc, 0, 0, 2, 1, &mono.dc, 0, 0, Rop::kCopy);  // white and black by default
     EXPECT_EQ(colour.Pixels(), (std::vector<uint32_t>{kWhite, 0x000000}));
-    colour.dc.SetBkColor(RGB(0x11, 0x22, 0x33));
-    colour.dc.SetTextColor(RGB(0xAA, 0xBB, 0xCC));
-    BitBlt(colour.dc, 0, 0, 2, 1, &mono.dc, 0, 0, Rop::SRCCOPY);
+    colour.dc.SetBackgroundColour(Rgb(0x11, 0x22, 0x33));
+    colour.dc.SetTextColour(Rgb(0xAA, 0xBB, 0xCC));
+    Blit(colour.dc, 0, 0, 2, 1, &mono.dc, 0, 0, Rop::kCopy);
     EXPECT_EQ(colour.Pixels(), (std::vector<uint32_t>{0x112233, 0xAABBCC}));
 }
 
-TEST(BitBlt, MonoOperationsAndWhiteness) {
+TEST(Blit, MonoOperationsAndWhiteness) {
     TestSurface a(4, 1, true, {0, 0, kOne, kOne});
     TestSurface b(4, 1, true, {0, kOne, 0, kOne});
-    BitBlt(a.dc, 0, 0, 4, 1, &b.dc, 0, 0, Rop::SRCINVERT);
+    Blit(a.dc, 0, 0, 4, 1, &b.dc, 0, 0, Rop::kXor);
     EXPECT_EQ(a.Pixels(), (std::vector<uint32_t>{0, kOne, kOne, 0}));
-    BitBlt(a.dc, 0, 0, 2, 1, nullptr, 0, 0, Rop::WHITENESS);
+    Blit(a.dc, 0, 0, 2, 1, nullptr, 0, 0, Rop::kWhite);
     EXPECT_EQ(a.Pixels(), (std::vector<uint32_t>{kOne, kOne, kOne, 0}));
 }
 
-TEST(BitBlt, ChangesOnlyWhereSourceAndDestinationExist) {
+TEST(Blit, ChangesOnlyWhereSourceAndDestinationExist) {
     struct Case {
         int32_t x, y, w, h, sx, sy;
         std::vector<uint32_t> result;  // 4 x 3 destination, '1' where the source landed
@@ -86,70 +86,70 @@ TEST(BitBlt, ChangesOnlyWhereSourceAndDestinationExist) {
     };
     for (const Case& c : cases) {
         TestSurface dest(4, 3), src(2, 2, false, {1, 1, 1, 1});
-        BitBlt(dest.dc, c.x, c.y, c.w, c.h, &src.dc, c.sx, c.sy, Rop::SRCCOPY);
+        Blit(dest.dc, c.x, c.y, c.w, c.h, &src.dc, c.sx, c.sy, Rop::kCopy);
         EXPECT_EQ(dest.Pixels(), c.result) << c.x << "," << c.y << " from " << c.sx << "," << c.sy;
     }
 }
 
-TEST(BitBlt, WithinOneBitmapReadsTheSourceFirst) {
+TEST(Blit, WithinOneBitmapReadsTheSourceFirst) {
     TestSurface s(5, 1, false, {1, 2, 3, 4, 5});
-    BitBlt(s.dc, 1, 0, 4, 1, &s.dc, 0, 0, Rop::SRCCOPY);
+    Blit(s.dc, 1, 0, 4, 1, &s.dc, 0, 0, Rop::kCopy);
     EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{1, 1, 2, 3, 4}));
-    BitBlt(s.dc, 0, 0, 4, 1, &s.dc, 1, 0, Rop::SRCINVERT);
+    Blit(s.dc, 0, 0, 4, 1, &s.dc, 1, 0, Rop::kXor);
     EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{1 ^ 1, 1 ^ 2, 2 ^ 3, 3 ^ 4, 4}));
 }
 
-TEST(BitBlt, RecordsTheClippedDestinationRectangle) {
+TEST(Blit, RecordsTheClippedDestinationRectangle) {
     TestSurface dest(10, 10), src(4, 4);
     std::vector<Rect> damage;
     dest.dc.SetDamageList(&damage);
-    BitBlt(dest.dc, -2, 8, 4, 4, &src.dc, 0, 0, Rop::SRCCOPY);
-    BitBlt(dest.dc, 20, 20, 4, 4, &src.dc, 0, 0, Rop::SRCCOPY);  // nothing lands: no rectangle
+    Blit(dest.dc, -2, 8, 4, 4, &src.dc, 0, 0, Rop::kCopy);
+    Blit(dest.dc, 20, 20, 4, 4, &src.dc, 0, 0, Rop::kCopy);  // nothing lands: no rectangle
     EXPECT_EQ(damage, (std::vector<Rect>{{0, 8, 2, 10}}));
 }
 
-TEST(BitBlt, FailsWithoutBitmaps) {
-    DC empty;
+TEST(Blit, FailsWithoutBitmaps) {
+    DrawingContext empty;
     TestSurface s(2, 2);
-    EXPECT_FALSE(BitBlt(empty, 0, 0, 1, 1, &s.dc, 0, 0, Rop::SRCCOPY));
-    EXPECT_FALSE(BitBlt(s.dc, 0, 0, 1, 1, &empty, 0, 0, Rop::SRCCOPY));
-    EXPECT_FALSE(BitBlt(s.dc, 0, 0, 1, 1, nullptr, 0, 0, Rop::SRCAND));
+    EXPECT_FALSE(Blit(empty, 0, 0, 1, 1, &s.dc, 0, 0, Rop::kCopy));
+    EXPECT_FALSE(Blit(s.dc, 0, 0, 1, 1, &empty, 0, 0, Rop::kCopy));
+    EXPECT_FALSE(Blit(s.dc, 0, 0, 1, 1, nullptr, 0, 0, Rop::kAnd));
 }
 
-TEST(BitBlt, ColourValuesConvertBetweenTheTwoByteOrders) {
-    EXPECT_EQ(PixelFromColorRef(RGB(0x12, 0x34, 0x56)), 0x123456u);
-    EXPECT_EQ(RGB(0, 255, 0), 65280u);
-    EXPECT_EQ(ColorRefFromPixel(0x123456), RGB(0x12, 0x34, 0x56));
+TEST(Blit, ColourValuesConvertBetweenTheTwoByteOrders) {
+    EXPECT_EQ(PixelFromColour(Rgb(0x12, 0x34, 0x56)), 0x123456u);
+    EXPECT_EQ(Rgb(0, 255, 0), 65280u);
+    EXPECT_EQ(ColourFromPixel(0x123456), Rgb(0x12, 0x34, 0x56));
 }
 
-TEST(GetObject, ReportsSizeAndDepth) {
+TEST(SizeOf, ReportsSizeAndDepth) {
     Bitmap colour(7, 3, false), mono(17, 2, true);
-    EXPECT_EQ(GetObject(colour).bmWidth, 7);
-    EXPECT_EQ(GetObject(colour).bmHeight, 3);
-    EXPECT_EQ(GetObject(colour).bmBitsPixel, 32);
-    EXPECT_EQ(GetObject(mono).bmBitsPixel, 1);
-    EXPECT_EQ(GetObject(mono).bmWidthBytes, 4);
+    EXPECT_EQ(SizeOf(colour).width, 7);
+    EXPECT_EQ(SizeOf(colour).height, 3);
+    EXPECT_EQ(SizeOf(colour).bits_per_pixel, 32);
+    EXPECT_EQ(SizeOf(mono).bits_per_pixel, 1);
+    EXPECT_EQ(SizeOf(mono).row_bytes, 4);
 }
 
 }  // namespace
 
 namespace {
 
-TEST(BitBlt, TwoViewsOfOneMemoryActAsOneBitmap) {
+TEST(Blit, TwoViewsOfOneMemoryActAsOneBitmap) {
     std::vector<uint32_t> memory = {1, 2, 3, 4, 5, 6, 7, 8};
     auto stage = std::make_shared<gfx::Bitmap>(memory.data(), 4, 2, 4);
     auto screen = std::make_shared<gfx::Bitmap>(memory.data(), 4, 2, 4);
-    gfx::DC stage_dc, screen_dc;
-    stage_dc.SelectObject(stage);
-    screen_dc.SelectObject(screen);
+    gfx::DrawingContext stage_dc, screen_dc;
+    stage_dc.Select(stage);
+    screen_dc.Select(screen);
     std::vector<gfx::Rect> shown;
     screen_dc.SetDamageList(&shown);
     // Staging onto the same pixels changes nothing and still reports the rectangle.
-    gfx::BitBlt(screen_dc, 1, 0, 2, 2, &stage_dc, 1, 0, gfx::Rop::SRCCOPY);
+    gfx::Blit(screen_dc, 1, 0, 2, 2, &stage_dc, 1, 0, gfx::Rop::kCopy);
     EXPECT_EQ(memory, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(shown, (std::vector<gfx::Rect>{{1, 0, 3, 2}}));
     // A shifted copy between the views reads the source before writing.
-    gfx::BitBlt(screen_dc, 1, 0, 3, 1, &stage_dc, 0, 0, gfx::Rop::SRCCOPY);
+    gfx::Blit(screen_dc, 1, 0, 3, 1, &stage_dc, 0, 0, gfx::Rop::kCopy);
     EXPECT_EQ(memory, (std::vector<uint32_t>{1, 1, 2, 3, 5, 6, 7, 8}));
 }
 
@@ -159,7 +159,7 @@ TEST(Canvas, CreateOverUsesTheGivenPixels) {
     ASSERT_TRUE(back.CreateOver(memory.data(), 3, 2, 6, 1));
     EXPECT_EQ(back.Width(), 3);
     EXPECT_EQ(back.Height(), 2);
-    gfx::BitBlt(*back.dc(), 0, 0, 3, 2, nullptr, 0, 0, gfx::Rop::WHITENESS);
+    gfx::Blit(*back.dc(), 0, 0, 3, 2, nullptr, 0, 0, gfx::Rop::kWhite);
     EXPECT_EQ(memory, (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0xFFFFFF,
                                              0xFFFFFF, 0xFFFFFF, 0, 0, 0}));
     EXPECT_FALSE(back.CreateOver(nullptr, 3, 2, 3, 1));

@@ -39,7 +39,7 @@ TEST(Scale, TransfersTakeUnitsAndRefuseToMixScales) {
     dest.dc.SetDamageList(&damage);
     const TestSurface source = Numbered(4, 4, 2);
     // Unit (1, 1) of the source, 1 x 1 units, to unit (2, 1): pixels (2..3, 2..3) to (4..5, 2..3).
-    ASSERT_TRUE(BitBlt(dest.dc, 2, 1, 1, 1, &source.dc, 1, 1, Rop::SRCCOPY));
+    ASSERT_TRUE(Blit(dest.dc, 2, 1, 1, 1, &source.dc, 1, 1, Rop::kCopy));
     EXPECT_EQ(dest.At(4, 2), 203u);
     EXPECT_EQ(dest.At(5, 2), 204u);
     EXPECT_EQ(dest.At(4, 3), 303u);
@@ -47,7 +47,7 @@ TEST(Scale, TransfersTakeUnitsAndRefuseToMixScales) {
     EXPECT_EQ(dest.At(3, 2), D);
     EXPECT_EQ(dest.At(6, 3), D);
     // Clipped in pixels: a rectangle that starts one unit left of the surface.
-    ASSERT_TRUE(BitBlt(dest.dc, -1, 0, 2, 1, &source.dc, 0, 0, Rop::SRCCOPY));
+    ASSERT_TRUE(Blit(dest.dc, -1, 0, 2, 1, &source.dc, 0, 0, Rop::kCopy));
     EXPECT_EQ(dest.At(0, 0), 3u);
     EXPECT_EQ(dest.At(1, 1), 104u);
     EXPECT_EQ(damage, (std::vector<Rect>{{4, 2, 6, 4}, {0, 0, 2, 2}}));
@@ -55,10 +55,10 @@ TEST(Scale, TransfersTakeUnitsAndRefuseToMixScales) {
     // A source at another scale would be read at the wrong places: nothing is drawn.
     const TestSurface other = Numbered(4, 4, 1);
     const std::vector<uint32_t> before = dest.Pixels();
-    EXPECT_FALSE(BitBlt(dest.dc, 0, 0, 2, 2, &other.dc, 0, 0, Rop::SRCCOPY));
+    EXPECT_FALSE(Blit(dest.dc, 0, 0, 2, 2, &other.dc, 0, 0, Rop::kCopy));
     EXPECT_EQ(dest.Pixels(), before);
-    // WHITENESS reads no source.
-    EXPECT_TRUE(BitBlt(dest.dc, 3, 2, 1, 1, nullptr, 0, 0, Rop::WHITENESS));
+    // kWhite reads no source.
+    EXPECT_TRUE(Blit(dest.dc, 3, 2, 1, 1, nullptr, 0, 0, Rop::kWhite));
     EXPECT_EQ(dest.At(7, 5), 0xFFFFFFu);
     EXPECT_EQ(dest.At(5, 5), D);
 }
@@ -73,7 +73,7 @@ TEST(Scale, SheetsAndSpritesAtTheirPicturesScaleDrawTheirCellsInUnits) {
     }
     picture->SetScale(2);
     auto sheet = std::make_shared<SpriteSheet>();
-    ASSERT_TRUE(sheet->CreateFromPicture(picture, 2, 1, nullptr, RGB(0, 255, 0)));
+    ASSERT_TRUE(sheet->CreateFromPicture(picture, 2, 1, nullptr, Rgb(0, 255, 0)));
     EXPECT_EQ(sheet->CellWidth(), 2);
     EXPECT_EQ(sheet->CellHeight(), 1);
 
@@ -145,7 +145,7 @@ TEST(Scale, PicturesLoadInWholeUnitsOfTheScaleAskedFor) {
     EXPECT_EQ(stage.Height(), 2);
     Canvas tile;
     ASSERT_TRUE(tile.CreateFromFile(even, 2));
-    tile.Draw(*stage.dc(), 0, 0, Rop::SRCCOPY);
+    tile.Draw(*stage.dc(), 0, 0, Rop::kCopy);
     EXPECT_EQ(memory, std::vector<uint32_t>(5 * 3, 0x123456));
 }
 

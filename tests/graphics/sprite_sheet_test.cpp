@@ -36,7 +36,7 @@ Picture FromPixels(int32_t w, int32_t h, const std::vector<uint32_t>& pixels) {
 TEST(SpriteSheet, GreenIsTransparentAndEveryOtherColourCovers) {
     SpriteSheet sheet;
     ASSERT_TRUE(
-        sheet.CreateFromPicture(FromPixels(2, 2, {G, R, W, G}), 1, 1, nullptr, RGB(0, 255, 0)));
+        sheet.CreateFromPicture(FromPixels(2, 2, {G, R, W, G}), 1, 1, nullptr, Rgb(0, 255, 0)));
     TestSurface dest(2, 2);
     dest.Fill(D);
     sheet.TransparentDraw(dest.dc, 0, 0, 1, false);
@@ -49,7 +49,7 @@ TEST(SpriteSheet, GreenIsTransparentAndEveryOtherColourCovers) {
 TEST(SpriteSheet, WhiteAsTheTransparentColourLeavesTheImageAlone) {
     SpriteSheet sheet;
     ASSERT_TRUE(
-        sheet.CreateFromPicture(FromPixels(3, 1, {W, B, G}), 1, 1, nullptr, RGB(255, 255, 255)));
+        sheet.CreateFromPicture(FromPixels(3, 1, {W, B, G}), 1, 1, nullptr, Rgb(255, 255, 255)));
     TestSurface dest(3, 1);
     dest.Fill(D);
     sheet.TransparentDraw(dest.dc, 0, 0, 1, false);
@@ -62,7 +62,7 @@ TEST(SpriteSheet, ASuppliedMaskIsUsedAsItIs) {
     // White where opaque in the mask; the image is white where transparent.
     SpriteSheet sheet;
     ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(2, 1, {W, R}), 1, 1,
-                                        FromPixels(2, 1, {0x000000, W}), RGB(0, 255, 0)));
+                                        FromPixels(2, 1, {0x000000, W}), Rgb(0, 255, 0)));
     TestSurface dest(2, 1);
     dest.Fill(D);
     sheet.TransparentDraw(dest.dc, 0, 0, 1, false);
@@ -72,7 +72,7 @@ TEST(SpriteSheet, ASuppliedMaskIsUsedAsItIs) {
 TEST(SpriteSheet, CellOriginsOfOneRowAndOfTwoRows) {
     // A 10 x 1 sheet of a 200 x 20 picture: 20 x 20 cells; cell 10 is read from (180, 0).
     SpriteSheet row;
-    ASSERT_TRUE(row.CreateFromPicture(Numbered(200, 20), 10, 1, nullptr, RGB(0, 255, 0)));
+    ASSERT_TRUE(row.CreateFromPicture(Numbered(200, 20), 10, 1, nullptr, Rgb(0, 255, 0)));
     EXPECT_EQ(row.CellWidth(), 20);
     EXPECT_EQ(row.CellHeight(), 20);
     struct Case {
@@ -81,7 +81,7 @@ TEST(SpriteSheet, CellOriginsOfOneRowAndOfTwoRows) {
         uint32_t top_left;  // 1 + x + 100 * y of the cell's origin
     };
     SpriteSheet grid;  // 4 x 2 cells of 10 x 5 from a 40 x 10 picture
-    ASSERT_TRUE(grid.CreateFromPicture(Numbered(40, 10), 4, 2, nullptr, RGB(0, 255, 0)));
+    ASSERT_TRUE(grid.CreateFromPicture(Numbered(40, 10), 4, 2, nullptr, Rgb(0, 255, 0)));
     for (Case c : {Case{&row, 1, 1},
                    {&row, 2, 21},
                    {&row, 10, 181},
@@ -100,8 +100,8 @@ TEST(SpriteSheet, CellOriginsOfOneRowAndOfTwoRows) {
 
 TEST(SpriteSheet, CellZeroDrawsNothing) {
     SpriteSheet row, column;
-    ASSERT_TRUE(row.CreateFromPicture(Numbered(40, 10), 4, 1, nullptr, RGB(0, 255, 0)));
-    ASSERT_TRUE(column.CreateFromPicture(Numbered(10, 40), 1, 4, nullptr, RGB(0, 255, 0)));
+    ASSERT_TRUE(row.CreateFromPicture(Numbered(40, 10), 4, 1, nullptr, Rgb(0, 255, 0)));
+    ASSERT_TRUE(column.CreateFromPicture(Numbered(10, 40), 1, 4, nullptr, Rgb(0, 255, 0)));
     for (SpriteSheet* sheet : {&row, &column}) {
         for (bool build : {false, true}) {
             TestSurface dest(20, 20);
@@ -115,7 +115,7 @@ TEST(SpriteSheet, CellZeroDrawsNothing) {
 
 TEST(SpriteSheet, RemainderColumnsAreLost) {
     SpriteSheet sheet;
-    ASSERT_TRUE(sheet.CreateFromPicture(Numbered(23, 4), 10, 1, nullptr, RGB(0, 255, 0)));
+    ASSERT_TRUE(sheet.CreateFromPicture(Numbered(23, 4), 10, 1, nullptr, Rgb(0, 255, 0)));
     EXPECT_EQ(sheet.CellWidth(), 2);
     TestSurface dest(2, 4);
     sheet.DrawOpaque(dest.dc, 0, 0, 10);
@@ -127,7 +127,7 @@ TEST(SpriteSheet, BuildSurfaceAndDirectDrawGiveTheSamePixels) {
     const std::vector<uint32_t> art = {G, R, B, G, W, G, R, R, G, B, B, G};
     for (auto [x, y] : {std::pair{1, 1}, {-2, -1}, {3, 2}}) {
         SpriteSheet sheet;
-        ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(6, 2, art), 2, 1, nullptr, RGB(0, 255, 0)));
+        ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(6, 2, art), 2, 1, nullptr, Rgb(0, 255, 0)));
         TestSurface direct(5, 4), built(5, 4);
         for (int32_t i = 0; i < 20; ++i) {
             direct.bitmap->set_pixel(i % 5, i / 5, 0x010101u * static_cast<uint32_t>(i));
@@ -146,13 +146,13 @@ TEST(SpriteSheet, TransparentDrawOntoAMonochromeSurfaceMatchesTheTwoTransfers) {
     const std::vector<uint32_t> art = {G, R, W, G, B, G, W, R};
     const std::vector<uint32_t> below = {0, 0, 0, 0, kOne, kOne, kOne, kOne};
     SpriteSheet sheet;
-    ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(4, 2, art), 1, 1, nullptr, RGB(0, 255, 0)));
+    ASSERT_TRUE(sheet.CreateFromPicture(FromPixels(4, 2, art), 1, 1, nullptr, Rgb(0, 255, 0)));
 
     TestSurface mask(4, 2, true, {0, kOne, kOne, 0, kOne, 0, kOne, kOne});
     TestSurface image(4, 2, false, {W, R, W, W, B, W, W, R});
     TestSurface expected(4, 2, true, below);
-    BitBlt(expected.dc, 0, 0, 4, 2, &mask.dc, 0, 0, Rop::SRCPAINT);
-    BitBlt(expected.dc, 0, 0, 4, 2, &image.dc, 0, 0, Rop::SRCAND);
+    Blit(expected.dc, 0, 0, 4, 2, &mask.dc, 0, 0, Rop::kOr);
+    Blit(expected.dc, 0, 0, 4, 2, &image.dc, 0, 0, Rop::kAnd);
     ASSERT_EQ(expected.Pixels(), (std::vector<uint32_t>{0, 0, kOne, 0, 0, kOne, kOne, 0}));
 
     for (bool use_build : {false, true}) {
@@ -164,9 +164,9 @@ TEST(SpriteSheet, TransparentDrawOntoAMonochromeSurfaceMatchesTheTwoTransfers) {
 
 TEST(SpriteSheet, RejectsCellCountsBelowOne) {
     SpriteSheet sheet;
-    EXPECT_FALSE(sheet.CreateFromPicture(Numbered(4, 4), 0, 1, nullptr, RGB(0, 255, 0)));
-    EXPECT_FALSE(sheet.CreateFromPicture(Numbered(4, 4), 1, -1, nullptr, RGB(0, 255, 0)));
-    EXPECT_FALSE(sheet.CreateFromPicture(nullptr, 1, 1, nullptr, RGB(0, 255, 0)));
+    EXPECT_FALSE(sheet.CreateFromPicture(Numbered(4, 4), 0, 1, nullptr, Rgb(0, 255, 0)));
+    EXPECT_FALSE(sheet.CreateFromPicture(Numbered(4, 4), 1, -1, nullptr, Rgb(0, 255, 0)));
+    EXPECT_FALSE(sheet.CreateFromPicture(nullptr, 1, 1, nullptr, Rgb(0, 255, 0)));
     TestSurface dest(2, 2);
     sheet.TransparentDraw(dest.dc, 0, 0, 1, false);  // an empty sheet draws nothing
     EXPECT_EQ(dest.Pixels(), std::vector<uint32_t>(4, 0));

@@ -23,7 +23,7 @@ class SpriteTest : public ::testing::Test {
             }
         }
         sheet = std::make_shared<SpriteSheet>();
-        EXPECT_TRUE(sheet->CreateFromPicture(picture, 1, 1, nullptr, RGB(0, 255, 0)));
+        EXPECT_TRUE(sheet->CreateFromPicture(picture, 1, 1, nullptr, Rgb(0, 255, 0)));
     }
 
     std::unique_ptr<Sprite> MakeSprite() {

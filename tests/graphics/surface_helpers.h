@@ -8,14 +8,14 @@
 
 namespace graphics_test {
 
-// A DC with a w x h bitmap selected, filled from `pixels` (row by row) when given.
+// A DrawingContext with a w x h bitmap selected, filled from `pixels` (row by row) when given.
 struct TestSurface {
     TestSurface(int32_t w, int32_t h, bool mono = false, std::vector<uint32_t> pixels = {})
         : bitmap(std::make_shared<gfx::Bitmap>(w, h, mono)) {
         for (size_t i = 0; i < pixels.size(); ++i) {
             bitmap->set_pixel(static_cast<int32_t>(i) % w, static_cast<int32_t>(i) / w, pixels[i]);
         }
-        dc.SelectObject(bitmap);
+        dc.Select(bitmap);
     }
     void Fill(uint32_t value) {
         for (int32_t y = 0; y < bitmap->height(); ++y) {
@@ -36,7 +36,7 @@ struct TestSurface {
     uint32_t At(int32_t x, int32_t y) const { return bitmap->pixel(x, y); }
 
     std::shared_ptr<gfx::Bitmap> bitmap;
-    gfx::DC dc;
+    gfx::DrawingContext dc;
 };
 
 constexpr uint32_t kOne = gfx::Bitmap::kMonoOne;

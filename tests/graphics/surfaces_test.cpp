@@ -1,4 +1,4 @@
-// Surfaces made at a size, from files and from pictures, and Canvas's copy onto a DC.
+// Surfaces made at a size, from files and from pictures, and Canvas's copy onto a DrawingContext.
 #include <gtest/gtest.h>
 
 #include "graphics/canvas.h"
@@ -35,7 +35,7 @@ TEST_F(SurfacesTest, CreateSurfaceMakesColourOrMono) {
     EXPECT_EQ(colour.dc->bitmap(), colour.bitmap.get());
     Surface refused;
     EXPECT_FALSE(CreateSurface(false, refused, 0, 5, 1));
-    EXPECT_TRUE(refused.dc);  // the DC stays until the surface is freed
+    EXPECT_TRUE(refused.dc);  // the DrawingContext stays until the surface is freed
     EXPECT_FALSE(refused.bitmap);
     EXPECT_FALSE(CreateSurface(false, refused, 100000, 100000, 1));
 }
@@ -87,12 +87,12 @@ TEST_F(SurfacesTest, RenderBitmapDrawsOnlyWhatFallsInside) {
     Canvas bitmap;
     ASSERT_TRUE(bitmap.CreateFromFile(WritePicture("c.bmp", 3, 3, 0x0000FF), 1));
     TestSurface dest(4, 4);
-    bitmap.Draw(dest.dc, -2, -1, Rop::SRCCOPY);
+    bitmap.Draw(dest.dc, -2, -1, Rop::kCopy);
     const uint32_t b = 0x0000FF;
     EXPECT_EQ(dest.Pixels(),
               (std::vector<uint32_t>{b, 0, 0, 0, b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     Canvas empty;
-    empty.Draw(dest.dc, 0, 0, Rop::SRCCOPY);  // draws nothing, no crash
+    empty.Draw(dest.dc, 0, 0, Rop::kCopy);  // draws nothing, no crash
 }
 
 }  // namespace

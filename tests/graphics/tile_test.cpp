@@ -32,7 +32,7 @@ class TileTest : public ::testing::Test {
         TestSurface surface{1400, 1000};
         int32_t UnitWidth() override { return 1024; }
         int32_t UnitHeight() override { return 768; }
-        DC* dc() override { return &surface.dc; }
+        DrawingContext* dc() override { return &surface.dc; }
     };
 
     testing_support::TempFolder folder;
@@ -50,7 +50,8 @@ TEST_F(TileTest, TilesFromTheTopLeftUpToAndIncludingTheEdges) {
         Tiler tile;
         tile.SetTarget(&form);
         tile.LoadPicture(WriteTile(c.w, c.h), 1);
-        // A DC larger than the rectangle shows every transfer, even those beyond 1024 x 768.
+        // A DrawingContext larger than the rectangle shows every transfer, even those beyond 1024 x
+        // 768.
         std::vector<Rect> drawn;
         form.surface.dc.SetDamageList(&drawn);
         tile.TileWholeTarget();
