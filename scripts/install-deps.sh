@@ -15,7 +15,7 @@ build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libxrender1 libxrandr2 libxi6
                   libxcursor1 libxinerama1 libxcomposite1 libxfixes3 wixl msitools pulseaudio
                   pulseaudio-utils)
-test_packages=(xdotool x11-utils imagemagick clang-format qemu-user
+test_packages=(xdotool x11-utils imagemagick clang-format clang-tidy qemu-user
                xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils procps)
 
 packages=("${build_packages[@]}")

@@ -34,7 +34,8 @@ if [[ "${1:-}" == --sanitize ]]; then
     exit
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRINDLE_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRINDLE_WERROR=ON \
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j2
 (cd build && run_ctest)
 

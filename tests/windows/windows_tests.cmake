@@ -34,6 +34,7 @@ endfunction()
 
 # The core's tests; those of the POSIX settings writer and of Linux programs stay on Linux.
 add_subdirectory(conversions)
+add_subdirectory(settings)
 add_subdirectory(saver)
 add_subdirectory(graphics)
 add_subdirectory(game)

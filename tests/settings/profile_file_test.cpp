@@ -1,6 +1,6 @@
 // The settings file format: lookup, the line-preserving write, and the file functions.
-#include "platform/posix/posix_platform.h"
 #include "settings/profile_file.h"
+#include "platform/posix/posix_platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
