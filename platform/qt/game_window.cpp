@@ -8,25 +8,10 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <time.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
 // Xlib after Qt: its macros clash with Qt's names.
 #include "platform/x11/shm_surface.h"
 
 namespace platform {
-
-namespace {
-
-long long ThreadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-}  // namespace
 
 Display* X11Display() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
@@ -105,7 +90,6 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
         }
     }
 
-    timing_ = !qEnvironmentVariableIsEmpty("GRINDLE_TIMING");
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, [this] { events_.OnClockTick(); });
     timer_.start();
@@ -123,22 +107,7 @@ void QtGameWindow::CoverOtherScreens(
     }
 }
 
-QtGameWindow::~QtGameWindow() {
-    if (timing_ && presents_ > 1) {
-        const double seconds = static_cast<double>(first_present_.elapsed()) / 1000.0;
-        std::fprintf(stderr, "grindle: %lld frames in %.1f s (%.1f per second)\n", presents_,
-                     seconds, static_cast<double>(presents_ - 1) / seconds);
-    }
-    if (timing_ && timed_frames_ > 0) {
-        const auto per_frame = [this](long long ns) {
-            return static_cast<double>(ns) / 1000.0 / static_cast<double>(timed_frames_);
-        };
-        std::fprintf(stderr,
-                     "grindle: CPU per frame: drawing %.0f us, presenting %.0f us, waiting and "
-                     "events %.0f us\n",
-                     per_frame(drawing_ns_), per_frame(presenting_ns_), per_frame(waiting_ns_));
-    }
-}
+QtGameWindow::~QtGameWindow() = default;
 
 uint32_t* QtGameWindow::Pixels() {
     return shared_ ? shared_->Pixels() : reinterpret_cast<uint32_t*>(image_.bits());
@@ -149,70 +118,18 @@ int32_t QtGameWindow::Stride() const {
 }
 
 void QtGameWindow::BeginDrawing() {
-    const long long start = timing_ ? ThreadCpuNs() : 0;
-    if (timing_ && phase_start_ns_ != 0) {
-        waiting_ns_ += start - phase_start_ns_;
-        ++timed_frames_;
-    }
+    timing_.BeforeWaitingForTheScreen();
     if (shared_) {
         shared_->WaitUntilRead();
     }
-    if (timing_) {
-        phase_start_ns_ = ThreadCpuNs();
-        presenting_ns_ += phase_start_ns_ - start;
-    }
+    timing_.AfterWaitingForTheScreen();
 }
-
-namespace {
-
-// How long after the start of the process the first frame reached the screen (for
-// bench/measure_saver.sh, with GRINDLE_TIMING set).
-void ReportFirstFrame() {
-    FILE* stat = std::fopen("/proc/self/stat", "r");
-    if (stat == nullptr) {
-        return;
-    }
-    char buffer[1024] = {};
-    size_t got = std::fread(buffer, 1, sizeof buffer - 1, stat);
-    std::fclose(stat);
-    // Field 22, the start time in clock ticks since boot, follows the ")" that ends field 2.
-    const char* after_name = std::strrchr(buffer, ')');
-    if (got == 0 || after_name == nullptr) {
-        return;
-    }
-    unsigned long long start_ticks = 0;
-    const char* field = after_name + 2;
-    for (int i = 3; i < 22 && field != nullptr; ++i) {
-        field = std::strchr(field, ' ');
-        field = field != nullptr ? field + 1 : nullptr;
-    }
-    if (field == nullptr || std::sscanf(field, "%llu", &start_ticks) != 1) {
-        return;
-    }
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double since_boot_ms = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-    const double start_ms = start_ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::fprintf(stderr, "grindle: first frame %.0f ms after start\n", since_boot_ms - start_ms);
-}
-
-}  // namespace
 
 void QtGameWindow::Present(const std::vector<PixelRect>& rects) {
     if (!isVisible()) {
         return;
     }
-    if (timing_ && presents_ == 0) {
-        ReportFirstFrame();
-    }
-    const long long start = timing_ ? ThreadCpuNs() : 0;
-    if (timing_ && phase_start_ns_ != 0) {
-        drawing_ns_ += start - phase_start_ns_;
-    }
-    if (presents_ == 0) {
-        first_present_.start();
-    }
-    ++presents_;
+    timing_.BeforePresenting();
     if (shared_) {
         shared_->Put(rects);
     } else {
@@ -220,10 +137,7 @@ void QtGameWindow::Present(const std::vector<PixelRect>& rects) {
             update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         }
     }
-    if (timing_) {
-        phase_start_ns_ = ThreadCpuNs();
-        presenting_ns_ += phase_start_ns_ - start;
-    }
+    timing_.AfterPresenting();
 }
 
 void QtGameWindow::Show() {

@@ -4,7 +4,6 @@
 // an image instead. Keys, clicks, moves and a one-second timer go to the form.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/frame_timing.h"
 
 namespace platform {
 
@@ -74,15 +74,7 @@ class QtGameWindow : public RunWindow, public GameWindow {
     std::unique_ptr<SharedMemorySurface> shared_;
     QImage image_;  // the surface when there is no shared memory
     std::vector<std::unique_ptr<CoverWindow>> covers_;
-    long long presents_ = 0;
-    QElapsedTimer first_present_;
-    // With GRINDLE_TIMING: the thread's CPU time per frame in the three parts of the loop.
-    bool timing_ = false;
-    long long phase_start_ns_ = 0;  // when the current part began (0: not yet)
-    long long drawing_ns_ = 0;      // from BeginDrawing's end to Present
-    long long presenting_ns_ = 0;   // inside BeginDrawing and Present (the X server's turn)
-    long long waiting_ns_ = 0;      // from Present's end to the next BeginDrawing
-    long long timed_frames_ = 0;
+    FrameTiming timing_;
 };
 
 }  // namespace platform
