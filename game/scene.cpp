@@ -140,17 +140,9 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
     ranges_ = {};
     prize_anim_[1] = prize_anim_[2] = AnimStep{7, 1};
     std::map<std::string, std::shared_ptr<gfx::SpriteSheet>> sheets;
-    int32_t machine_x = 0;
-    int32_t machine_y = 0;
+    Point machine;
     for (const SpriteRow& row : rows) {
-        Range& range = RangeOf(row.part);
-        if (range.count == 0) {
-            range.first = entries_.size();
-        } else if (range.first + range.count != entries_.size()) {
-            throw std::logic_error("the rows of one part must follow each other");
-        }
-        ++range.count;
-        Entry& entry = entries_.emplace_back(Entry{row.part, row.index, nullptr, AnimStep{1, 1}});
+        Entry& entry = AddEntry(row);
         if (row.file.empty()) {
             continue;
         }
@@ -175,72 +167,92 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
             sprite.YDir(RandomNumber(random, 0, 11));
         }
         sprite.Active(row.active);
-        switch (row.place) {
-            case Place::kNowhere:
-                break;
-            case Place::kScreenCentreEven:
-                sprite.X(conv::CLng((width - sprite.Width()) / 2.0));
-                sprite.Y(conv::CLng((height - sprite.Height()) / 2.0));
-                break;
-            case Place::kScreenCentre:
-                CentreSprite(sprite, width, height);
-                break;
-            case Place::kHidden:
-                HideSprite(sprite);
-                break;
-            case Place::kMachine:
-                sprite.X(machine_x + row.x);
-                sprite.Y(machine_y + row.y);
-                break;
-            case Place::kMachineRightEdge:
-                sprite.X(machine_x + row.x - sprite.Width());
-                sprite.Y(machine_y + row.y);
-                break;
-            case Place::kLeftOfPrevious: {
-                const gfx::Sprite& previous = *entries_[entries_.size() - 2].sprite;
-                sprite.X(previous.X() - sprite.Width());
-                sprite.Y(previous.Y());
-                break;
-            }
-            case Place::kScreen:
-                sprite.X(row.x);
-                sprite.Y(row.y);
-                break;
-            case Place::kScreenRightEdge:
-                sprite.X(width - sprite.Width());
-                sprite.Y(row.y);
-                break;
-            case Place::kScreenCorner:
-                sprite.X(width - sprite.Width());
-                sprite.Y(height - sprite.Height());
-                break;
-        }
-        switch (row.part) {
-            case Part::kMachine:
-                machine_x = sprite.X();
-                machine_y = sprite.Y();
-                drum_ = DrumAt(machine_x, machine_y);
-                sprite.TransparentDraw(back, sprite.X(), sprite.Y(), row.first_cell, false);
-                break;
-            case Part::kStamp:
-                sprite.TransparentDraw(back, sprite.X(), sprite.Y(), row.first_cell, false);
-                break;
-            case Part::kChosenDigits:
-                for (size_t i = 0; i < chosen.size(); ++i) {
-                    const int32_t x = machine_x + layout::kDigitPairX[i];
-                    const int32_t y = machine_y + layout::kChosenY;
-                    DrawChosenNumber(sprite, back, chosen[i], conv::CInt(x), conv::CInt(y),
-                                     conv::CInt(x + layout::kSmallDigitStep), conv::CInt(y));
-                }
-                break;
-            default:
-                break;
-        }
+        PlaceSprite(sprite, row, width, height, machine);
+        PaintIntoBack(sprite, row, back, chosen, machine);
     }
     const Range& drum = RangeOf(Part::kDrumBall);
     const Range& spare = RangeOf(Part::kSpareBall);
     if (spare.count > 0 && spare.first != drum.first + drum.count) {
         throw std::logic_error("the spare balls must follow the drum balls");
+    }
+}
+
+Scene::Entry& Scene::AddEntry(const SpriteRow& row) {
+    Range& range = RangeOf(row.part);
+    if (range.count == 0) {
+        range.first = entries_.size();
+    } else if (range.first + range.count != entries_.size()) {
+        throw std::logic_error("the rows of one part must follow each other");
+    }
+    ++range.count;
+    return entries_.emplace_back(Entry{row.part, row.index, nullptr, AnimStep{1, 1}});
+}
+
+void Scene::PlaceSprite(gfx::Sprite& sprite, const SpriteRow& row, int32_t width, int32_t height,
+                        const Point& machine) const {
+    switch (row.place) {
+        case Place::kNowhere:
+            break;
+        case Place::kScreenCentreEven:
+            sprite.X(conv::CLng((width - sprite.Width()) / 2.0));
+            sprite.Y(conv::CLng((height - sprite.Height()) / 2.0));
+            break;
+        case Place::kScreenCentre:
+            CentreSprite(sprite, width, height);
+            break;
+        case Place::kHidden:
+            HideSprite(sprite);
+            break;
+        case Place::kMachine:
+            sprite.X(machine.x + row.x);
+            sprite.Y(machine.y + row.y);
+            break;
+        case Place::kMachineRightEdge:
+            sprite.X(machine.x + row.x - sprite.Width());
+            sprite.Y(machine.y + row.y);
+            break;
+        case Place::kLeftOfPrevious: {
+            const gfx::Sprite& previous = *entries_[entries_.size() - 2].sprite;
+            sprite.X(previous.X() - sprite.Width());
+            sprite.Y(previous.Y());
+            break;
+        }
+        case Place::kScreen:
+            sprite.X(row.x);
+            sprite.Y(row.y);
+            break;
+        case Place::kScreenRightEdge:
+            sprite.X(width - sprite.Width());
+            sprite.Y(row.y);
+            break;
+        case Place::kScreenCorner:
+            sprite.X(width - sprite.Width());
+            sprite.Y(height - sprite.Height());
+            break;
+    }
+}
+
+void Scene::PaintIntoBack(gfx::Sprite& sprite, const SpriteRow& row, gfx::DrawingContext& back,
+                          std::array<std::string, 6>& chosen, Point& machine) {
+    switch (row.part) {
+        case Part::kMachine:
+            machine = {sprite.X(), sprite.Y()};
+            drum_ = DrumAt(machine.x, machine.y);
+            sprite.TransparentDraw(back, sprite.X(), sprite.Y(), row.first_cell, false);
+            break;
+        case Part::kStamp:
+            sprite.TransparentDraw(back, sprite.X(), sprite.Y(), row.first_cell, false);
+            break;
+        case Part::kChosenDigits:
+            for (size_t i = 0; i < chosen.size(); ++i) {
+                const int32_t x = machine.x + layout::kDigitPairX[i];
+                const int32_t y = machine.y + layout::kChosenY;
+                DrawChosenNumber(sprite, back, chosen[i], conv::CInt(x), conv::CInt(y),
+                                 conv::CInt(x + layout::kSmallDigitStep), conv::CInt(y));
+            }
+            break;
+        default:
+            break;
     }
 }
 

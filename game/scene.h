@@ -121,6 +121,10 @@ class Scene {
     void Stage(gfx::DrawingContext& screen, gfx::DrawingContext& back, const FrameView& frame);
 
   private:
+    struct Point {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
     struct Entry {
         Part part;
         int16_t index;
@@ -142,6 +146,14 @@ class Scene {
     // No write of this frame but `sprite`'s own touched the place it was drawn at.
     bool WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const;
     Range& RangeOf(Part part) { return ranges_[static_cast<size_t>(part)]; }
+
+    // The steps of Build for one row: its entry (the rows of a part follow each other), the
+    // sprite's place, and what the row paints into the back buffer.
+    Entry& AddEntry(const SpriteRow& row);
+    void PlaceSprite(gfx::Sprite& sprite, const SpriteRow& row, int32_t width, int32_t height,
+                     const Point& machine) const;
+    void PaintIntoBack(gfx::Sprite& sprite, const SpriteRow& row, gfx::DrawingContext& back,
+                       std::array<std::string, 6>& chosen, Point& machine);
 
     std::vector<Entry> entries_;
     std::array<Range, static_cast<size_t>(Part::kStamp) + 1> ranges_{};
