@@ -185,6 +185,10 @@ std::string FormatThreeDigits(double value) {
 }
 
 std::string Trim(std::string_view text) {
+    return std::string(TrimView(text));
+}
+
+std::string_view TrimView(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && IsBlank(text[begin])) {
@@ -193,7 +197,7 @@ std::string Trim(std::string_view text) {
     while (end > begin && IsBlank(text[end - 1])) {
         --end;
     }
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 std::string UCase(std::string_view text) {

@@ -47,6 +47,8 @@ std::string FormatThreeDigits(double value);
 
 // Blanks (spaces and tabs) removed from both ends.
 std::string Trim(std::string_view text);
+// The same, as a view into `text`.
+std::string_view TrimView(std::string_view text);
 
 // ASCII upper case.
 std::string UCase(std::string_view text);

@@ -1,6 +1,8 @@
 // The settings file's format: its lines, sections, keys and values, read and changed as text.
 #include "settings/profile_file.h"
 
+#include "conversions/conversions.h"
+
 #include <climits>
 #include <vector>
 
@@ -37,22 +39,6 @@ std::vector<Line> SplitLines(std::string_view text) {
     return lines;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimView(std::string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -71,7 +57,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 // The section name when the line is a section header ("[name]", blanks allowed around).
 std::optional<std::string_view> SectionName(std::string_view body) {
-    std::string_view trimmed = TrimView(body);
+    std::string_view trimmed = conv::TrimView(body);
     if (trimmed.empty() || trimmed.front() != '[') {
         return std::nullopt;
     }
@@ -79,7 +65,7 @@ std::optional<std::string_view> SectionName(std::string_view body) {
     if (close == std::string_view::npos) {
         return std::nullopt;
     }
-    return TrimView(trimmed.substr(1, close - 1));
+    return conv::TrimView(trimmed.substr(1, close - 1));
 }
 
 // The key of a "key=value" line.
@@ -88,7 +74,7 @@ std::optional<std::string_view> KeyName(std::string_view body) {
     if (equals == std::string_view::npos) {
         return std::nullopt;
     }
-    return TrimView(body.substr(0, equals));
+    return conv::TrimView(body.substr(0, equals));
 }
 
 struct Location {
@@ -148,10 +134,10 @@ std::string_view Unquote(std::string_view value) {
 }  // namespace
 
 bool CanStore(std::string_view section, std::string_view key, std::string_view value) {
-    return !section.empty() && TrimView(section) == section && !HasLineBreak(section) &&
-           section.find(']') == std::string_view::npos && !key.empty() && TrimView(key) == key &&
-           !HasLineBreak(key) && key.find('=') == std::string_view::npos && key.front() != '[' &&
-           !HasLineBreak(value);
+    return !section.empty() && conv::TrimView(section) == section && !HasLineBreak(section) &&
+           section.find(']') == std::string_view::npos && !key.empty() &&
+           conv::TrimView(key) == key && !HasLineBreak(key) &&
+           key.find('=') == std::string_view::npos && key.front() != '[' && !HasLineBreak(value);
 }
 
 std::optional<std::string> FindValue(std::string_view text, std::string_view section,
@@ -162,7 +148,7 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
         return std::nullopt;
     }
     std::string_view body = lines[where.key].body;
-    return std::string(Unquote(TrimView(body.substr(body.find('=') + 1))));
+    return std::string(Unquote(conv::TrimView(body.substr(body.find('=') + 1))));
 }
 
 std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
@@ -191,7 +177,7 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
     size_t insert_after = where.header;
     if (where.key == SIZE_MAX) {
         for (size_t i = where.header + 1; i < where.end; ++i) {
-            if (!TrimView(lines[i].body).empty()) {
+            if (!conv::TrimView(lines[i].body).empty()) {
                 insert_after = i;
             }
         }

@@ -13,10 +13,10 @@ namespace {
 // The receiving buffer of a read holds 255 characters including the terminating NUL.
 constexpr size_t kReadBufferSize = 255;
 
-// The folder of the file at `path`, without the "/" at its end.
+// The folder of the file at `path`, with the "/" at its end.
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(SoundEndToEnd, ThePlayRulesHoldOnARealServer) {
     at(6000);
     desktop.PlayClip(win, win_interrupts);
     at(6500);
-    desktop.PlayClip("", 0);       // stops it
+    desktop.StopClip();            // stops it
     for (int i = 0; i < 8; ++i) {  // picks one after another, as many games play them
         at(7500 + 500 * i);
         desktop.PlayClip(pick, pick_interrupts);

@@ -82,8 +82,8 @@ TEST_F(StartUpTest, ARunWhoseSettingsCannotBeKeptSaysSoInsteadOfPlaying) {
     std::vector<std::string> calls = CallsAfterStart("/s");
     EXPECT_TRUE(Has(calls,
                     "ShowMessage(The pot and the statistics cannot be saved: the settings file "
-                    "vexolottery.ini cannot be written in the program's folder /opt/grindle nor "
-                    "in your configuration folder /home/u/.config/grindle. Make one of them "
+                    "vexolottery.ini cannot be written in the program's folder /opt/grindle/ nor "
+                    "in your configuration folder /home/u/.config/grindle/. Make one of them "
                     "writable for you and start the screen saver again., Grindle, warning)"));
     EXPECT_FALSE(Has(calls, "Game.Load"));
     EXPECT_EQ(calls.back(), "EndProcess()");
