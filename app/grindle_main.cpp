@@ -1,7 +1,7 @@
-// Grindle, the screen-saver program: the desktop platform, the forms, and the host's Main.
-// The command line is understood by the host (saver/command_line.h); here every piece is wired
+// Grindle, the screen-saver program: the desktop platform, the forms, and the saver's Main.
+// The command line is understood by the saver (saver/command_line.h); here every piece is wired
 // together.
-// The process ends by returning from here once the host has told the platform to end.
+// The process ends by returning from here once the saver has told the platform to end.
 #include <QApplication>
 #include <QImage>
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     const bool ends_on_signals = invocation.RunsSaver() && platform::QuitSignals::Catch();
 
     QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);  // the host decides when the process ends
+    QApplication::setQuitOnLastWindowClosed(false);  // the saver decides when the process ends
     platform::QtPlatform desktop;
     if (invocation.hack) {
         Display* display = platform::X11Display();

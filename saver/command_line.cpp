@@ -1,4 +1,4 @@
-// The command line as the host and the hack mode see it: the arguments, the hack's options
+// The command line as the saver and the hack mode see it: the arguments, the hack's options
 // and the name the program was started by.
 #include "saver/command_line.h"
 
@@ -19,7 +19,7 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The mode as the host chooses it: the first two characters of the trimmed, upper-cased line.
+// The mode as the saver chooses it: the first two characters of the trimmed, upper-cased line.
 std::string ModeOf(const std::string& command_line) {
     return conv::UCase(conv::Trim(command_line)).substr(0, 2);
 }

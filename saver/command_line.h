@@ -1,4 +1,4 @@
-// How the program was started: the command line the host dispatches on, and whether it plays
+// How the program was started: the command line the saver dispatches on, and whether it plays
 // as a screen locker's hack ("-root", "-window-id ID") and in which window. No window system
 // is needed to understand it.
 #pragma once
@@ -13,7 +13,7 @@
 namespace saver {
 
 struct Invocation {
-    std::string command_line;        // for the host: the arguments joined by blanks
+    std::string command_line;        // for the saver: the arguments joined by blanks
     bool hack = false;               // started as a hack by a screen locker
     std::optional<uint64_t> window;  // the hack's window; none: the root window
     std::string error;               // not empty: the line cannot be used; refuse with this

@@ -1,5 +1,5 @@
 // Grindle.scr, the screen saver on Windows: the Win32 platform, the forms, and the saver's Main.
-// The system starts it with "/s", "/c[:window]", "/p <window>" or "/a <window>"; the host
+// The system starts it with "/s", "/c[:window]", "/p <window>" or "/a <window>"; the saver
 // understands that line, here every piece is wired together.
 #include <memory>
 #include <string>
