@@ -208,6 +208,14 @@ const std::string& SettingsLogic::PotText() const {
     return settings_.money;
 }
 
+std::optional<double> SettingsLogic::PotValue() const {
+    try {
+        return conv::CDbl(PotText());
+    } catch (const conv::RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
 std::string SettingsLogic::LuckyCaption() const {
     std::string caption = settings_.lucky[0];
     for (size_t rank = 1; rank < settings_.lucky.size(); ++rank) {

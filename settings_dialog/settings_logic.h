@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -59,6 +60,9 @@ class SettingsLogic {
     int HighestBallAt(int position) const { return top_ball_ - position; }
     // The pot as the settings file holds it; a view shows it in its currency format.
     const std::string& PotText() const;
+    // The pot as a number for that format; nothing when its text is not a number (a view then
+    // shows the text as it is).
+    std::optional<double> PotValue() const;
     bool SoundPick() const { return sound_pick_; }
     bool SoundWin() const { return sound_win_; }
     // "07 - 12 - 45 - 03 - 59 - 21" and "from 1234 games": the last run's lucky numbers.

@@ -12,11 +12,9 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace views {
+#include "views/twips.h"
 
-constexpr int Px(int twips) {
-    return twips / 15;
-}
+namespace views {
 
 inline QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));

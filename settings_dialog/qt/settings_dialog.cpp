@@ -56,18 +56,15 @@ QToolButton* MakeLink(QWidget* parent, const QString& name, const QString& resou
 
 }  // namespace
 
-QString CurrencyText(const std::string& money) {
-    double value = 0;
-    try {
-        value = conv::CDbl(money);
-    } catch (const conv::RuntimeError&) {
+QString CurrencyText(const std::string& money, std::optional<double> value) {
+    if (!value) {
         return QString::fromStdString(money);
     }
     QLocale locale;
     if (locale.currencySymbol().isEmpty()) {
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     }
-    return locale.toCurrencyString(value);
+    return locale.toCurrencyString(*value);
 }
 
 SettingsDialog::SettingsDialog(platform::Platform& system) : logic_(system) {
@@ -232,7 +229,7 @@ void SettingsDialog::ShowBalls() {
 }
 
 void SettingsDialog::ShowPot() {
-    pot->setText(CurrencyText(logic_.PotText()));
+    pot->setText(CurrencyText(logic_.PotText(), logic_.PotValue()));
 }
 
 void SettingsDialog::ChooseMax() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "settings_dialog/settings_logic.h"
@@ -79,7 +80,7 @@ class SettingsDialog : public QWidget {
 };
 
 // The pot in the system's currency format ($10,000.00 in a US locale; a locale without a
-// currency uses the US format). A text that is not a number is shown as it is.
-QString CurrencyText(const std::string& money);
+// currency uses the US format); `money` as it is when it is not a number (no `value`).
+QString CurrencyText(const std::string& money, std::optional<double> value);
 
 }  // namespace settings_dialog

@@ -50,16 +50,14 @@ FrameCorner MakeFrame(HWND form, const char* title, int left, int top, int width
 // Where the card stands in the form, in pixels.
 constexpr int kCardLeft = views::win32::Px(120), kCardTop = views::win32::Px(120);
 
-// The pot in the user's currency format ("$10,000.00"); the text as it is when it is no number.
-std::string CurrencyText(const std::string& money) {
-    double value = 0;
-    try {
-        value = conv::CDbl(money);
-    } catch (const conv::RuntimeError&) {
+// The pot in the user's currency format ("$10,000.00"); `money` as it is when it is not a
+// number (no `value`).
+std::string CurrencyText(const std::string& money, std::optional<double> value) {
+    if (!value) {
         return money;
     }
     char number[64];
-    std::snprintf(number, sizeof number, "%.2f", value);
+    std::snprintf(number, sizeof number, "%.2f", *value);
     char formatted[128];
     if (::GetCurrencyFormatA(LOCALE_USER_DEFAULT, 0, number, nullptr, formatted,
                              sizeof formatted) == 0) {
@@ -211,7 +209,7 @@ void Win32SettingsView::ShowBalls() {
 }
 
 void Win32SettingsView::ShowPot() {
-    SetText(Hwnd(pot_), CurrencyText(logic_.PotText()));
+    SetText(Hwnd(pot_), CurrencyText(logic_.PotText(), logic_.PotValue()));
 }
 
 void Win32SettingsView::Command(int id, int notification) {

@@ -187,7 +187,8 @@ TEST_F(SettingsDialogTest, ThePotIsShownInTheCurrencyFormat) {
                    {"-2147478648", "($2,147,478,648.00)"},
                    {"12.5", "$12.50"},
                    {"abc", "abc"}}) {
-        EXPECT_EQ(settings_dialog::CurrencyText(c.pot).toStdString(), c.shown) << c.pot;
+        WriteSettings("59", c.pot);
+        EXPECT_EQ(Open().pot->text().toStdString(), c.shown) << c.pot;
     }
 }
 

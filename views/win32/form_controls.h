@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "views/twips.h"
+// Windows' headers last: their macros clash with our names.
 #include "platform/windows/win32.h"
 
 namespace views::win32 {
 
-constexpr int Px(int twips) {
-    return twips / 15;
-}
+using views::Px;
 
 // A window handle that our headers keep as a plain pointer (they bring no Windows headers).
 inline HWND Hwnd(void* handle) {
