@@ -87,9 +87,6 @@ class Game : public platform::WindowEvents, public gfx::TileTarget {
     // The highest ball in play.
     int16_t SetUpRules(const std::string& settings);
     void SetUpSounds();
-    // Runs the window's events at least once, then until the clock reaches `target`, sleeping
-    // in between.
-    void WaitUntilTick(int32_t target);
     void GameLoop();
     // One step of the rules, and what the step that ran shows: each state's part below.
     void RunStateStep();

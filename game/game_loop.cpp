@@ -4,6 +4,7 @@
 #include "conversions/conversions.h"
 #include "conversions/runtime_error.h"
 #include "game/display_routines.h"
+#include "game/frame_wait.h"
 #include "game/game.h"
 #include "game/motion.h"
 #include "game/scene_layout.h"
@@ -32,15 +33,6 @@ std::string Game::SoundFile(const char* name) const {
 
 void Game::PlaySoundFile(const char* name, bool interrupt) {
     system_.PlayClip(SoundFile(name), interrupt);
-}
-
-void Game::WaitUntilTick(int32_t target) {
-    system_.ProcessPendingEvents();
-    for (int32_t now = system_.Milliseconds(); now < target && !system_.ProcessEnding();
-         now = system_.Milliseconds()) {
-        system_.WaitForEvents(target - now);
-        system_.ProcessPendingEvents();
-    }
 }
 
 FrameView Game::Frame() const {
@@ -94,7 +86,7 @@ void Game::GameLoop() {
             window_->Present(staged_);
             staged_.clear();
             ++frames_;
-            WaitUntilTick(conv::AddLng(frame_start, kFramePeriod));
+            WaitUntilTick(system_, system_, conv::AddLng(frame_start, kFramePeriod));
         }
     } catch (const std::exception&) {
         staged_.clear();

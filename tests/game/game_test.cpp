@@ -210,6 +210,13 @@ TEST_F(GameTest, SoundsPlayWithTheirFlagsOnlyWhenSwitchedOnAndADeviceExists) {
     // Both clips were read at the set-up, not in the frame that first played each.
     EXPECT_EQ(fake.prepared_sounds,
               std::vector<std::string>({data + "won.wav", data + "pickedball.wav"}));
+    // The end of the run stops the clip that plays, once, after the last one started.
+    EXPECT_EQ(fake.CallsStartingWith("StopClip"), std::vector<std::string>{"StopClip()"});
+    const auto last_play =
+        std::find_if(fake.calls().rbegin(), fake.calls().rend(),
+                     [](const std::string& c) { return c.starts_with("PlayClip("); });
+    const auto stop = std::find(fake.calls().rbegin(), fake.calls().rend(), "StopClip()");
+    EXPECT_LT(stop - fake.calls().rbegin(), last_play - fake.calls().rbegin());
 }
 
 TEST_F(GameTest, WithoutASoundDeviceNoSoundPlays) {

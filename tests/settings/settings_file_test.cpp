@@ -27,6 +27,34 @@ TEST(SettingsFile, PathIsBelowTheProgramFolder) {
     }
 }
 
+TEST(SettingsFile, TheDataFolderLiesBelowTheProgramFolder) {
+    platform::FakePlatform fake;
+    fake.SetProgramFolder("/");
+    EXPECT_EQ(config::SettingsFile(fake).DataFolder(), "/vexosoftware/lottery/");
+    fake.SetProgramFolder("/opt/grindle");
+    EXPECT_EQ(config::SettingsFile(fake).DataFolder(), "/opt/grindle/vexosoftware/lottery/");
+}
+
+// Where the user cannot replace the installed file, the user's copy is kept, when there is one;
+// the installed file is still read where there is none.
+TEST(SettingsFile, TheUsersCopyStandsInForAFileThatCannotBeReplaced) {
+    TempFolder folder;
+    platform::FakePlatform fake("/opt/grindle");
+    fake.settings_replaceable = false;
+    EXPECT_EQ(config::SettingsFile(fake).SettingsFilePath(), "/opt/grindle/vexolottery.ini");
+    fake.user_settings_file = folder.File("vexolottery.ini");  // named, not made yet
+    EXPECT_EQ(config::SettingsFile(fake).SettingsFilePath(), "/opt/grindle/vexolottery.ini");
+    WriteWholeFile(fake.user_settings_file, "[money]\nmoney=1\n");
+    EXPECT_EQ(config::SettingsFile(fake).SettingsFilePath(), fake.user_settings_file);
+    // Without a folder for a copy, the message says why there is none.
+    fake.user_settings_file.clear();
+    EXPECT_EQ(config::SettingsFile(fake).SettingsFileProblem(),
+              "The pot and the statistics cannot be saved: the settings file vexolottery.ini "
+              "cannot be written in the program's folder /opt/grindle/, and there is no "
+              "configuration folder for it ($HOME is not set). Make one of them writable for "
+              "you and start the screen saver again.");
+}
+
 TEST(SettingsFile, ReadsEveryKeyAsStoredText) {
     TempFolder folder;
     platform::FakePlatform fake(folder.path());
