@@ -1,4 +1,4 @@
-// Conversions with the original language's rounding, range and reading rules.
+// Conversions with the rounding, range and reading rules the settings file and the game rely on.
 #include "conversions/conversions.h"
 
 #include <cctype>

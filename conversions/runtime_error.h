@@ -1,6 +1,5 @@
-// The one run-time error of the program: what the original language raises on a failed
-// conversion, an overflow or an index out of range. Callers catch it where the program's
-// error handlers stand.
+// The one run-time error of the program: what a conversion raises when it fails, overflows or
+// meets an index out of range. Callers catch it where the program's error handlers stand.
 #pragma once
 
 #include <stdexcept>

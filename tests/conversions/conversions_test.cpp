@@ -1,4 +1,4 @@
-// The original language's number rules, case by case.
+// The number rules of the conversions, case by case.
 #include "conversions/conversions.h"
 
 #include <gtest/gtest.h>
