@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
-#include <map>
 #include <memory>
 
 #include "platform/posix/posix_platform.h"
