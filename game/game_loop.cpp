@@ -14,6 +14,8 @@ namespace game {
 namespace {
 
 constexpr int32_t kFramePeriod = 1000 / 90;  // 11 ms: at most 90 frames a second
+// While no frame is wanted the loop sleeps this long at most: two wake-ups a second.
+constexpr int32_t kUnseenWait = 500;
 
 [[noreturn]] void ThrowSubscript() {
     throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
@@ -59,6 +61,13 @@ void Game::GameLoop() {
 
         gfx::DrawingContext& back = *back_.dc();
         while (!system_.ProcessEnding()) {
+            if (!window_->FrameWanted()) {
+                // A frame now would be seen by nobody: the game waits where it is, and the
+                // loop sleeps until the window wants one (its event wakes the wait).
+                system_.WaitForEvents(kUnseenWait);
+                system_.ProcessPendingEvents();
+                continue;
+            }
             const int32_t frame_start = system_.Milliseconds();
             // The back buffer may be the screen's memory: the screen must have read the last
             // frame before this one writes.

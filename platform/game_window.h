@@ -33,6 +33,10 @@ class GameWindow {
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
     virtual int32_t Stride() const = 0;
+    // Whether a frame drawn now would be seen: false while nothing of the window can be seen,
+    // or while the screen has not yet asked for the next frame. The frame loop then draws
+    // nothing and the game waits where it is; a window that turns true again wakes the loop.
+    virtual bool FrameWanted() { return true; }
     // Called at the start of a frame, before the surface is written: waits, if need be, until
     // the screen has finished reading what the last Present showed.
     virtual void BeginDrawing() {}

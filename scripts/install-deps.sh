@@ -11,12 +11,15 @@ set -euo pipefail
 
 build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest-dev
                 libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev libxcb-shm0-dev
-                fonts-dejavu-core fonts-liberation2 xvfb xauth xdg-utils)
+                fonts-dejavu-core fonts-liberation2 xvfb xauth xdg-utils libwayland-dev
+                wayland-protocols plasma-wayland-protocols librust-wayland-protocols-dev
+                qt6-wayland libxss-dev)
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libxrender1 libxrandr2 libxi6
                   libxcursor1 libxinerama1 libxcomposite1 libxfixes3 wixl msitools pulseaudio
                   pulseaudio-utils)
 test_packages=(xdotool x11-utils imagemagick clang-format clang-tidy qemu-user
-               xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils procps)
+               xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils procps
+               sway weston kwin-wayland mutter grim wtype swayidle dbus)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

@@ -113,6 +113,65 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
     EXPECT_GT(wins, 0);
 }
 
+// A window nobody can see gets no frame: the game waits where it was, the loop sleeps in
+// half-second waits, and the game goes on from there once the window wants frames again. A key
+// still ends the run at once, with the statistics saved.
+TEST_F(GameTest, AWindowNobodyCanSeeGetsNoFrameAndTheGameWaitsWhereItWas) {
+    for (const bool key_while_unseen : {false, true}) {
+        SCOPED_TRACE(key_while_unseen ? "a key while unseen" : "seen again");
+        game_test::GameFolder again;
+        platform::FakePlatform system{again.folder.path()};
+        system.SetScreenSize(1024, 768);
+        system.record_reads = false;
+        system.record = false;
+        testing_support::GameRun run{system, game::Randomizer::Seeded(7)};
+        int64_t frames_when_hidden = -1;
+        int presents_when_hidden = 0;
+        int32_t games_when_hidden = 0;
+        GameState state_when_hidden = GameState::kIntro;
+        bool checked_unseen = false;
+        int64_t frames_when_shown = -1;
+        system.on_events = [&] {
+            platform::FakeGameWindow& window = *system.game_window();
+            const int32_t now = system.Milliseconds();
+            if (now >= 20000 && frames_when_hidden < 0) {
+                window.frame_wanted = false;
+                frames_when_hidden = run.game.frames();
+                presents_when_hidden = window.presents;
+                games_when_hidden = run.game.rules().Games();
+                state_when_hidden = run.game.rules().State();
+                system.record = true;
+                system.ClearCalls();
+            } else if (now >= 80000 && !checked_unseen) {
+                checked_unseen = true;
+                EXPECT_EQ(run.game.frames(), frames_when_hidden);
+                EXPECT_EQ(window.presents, presents_when_hidden);
+                EXPECT_EQ(run.game.rules().Games(), games_when_hidden);
+                EXPECT_EQ(run.game.rules().State(), state_when_hidden);
+                const std::vector<std::string> waits = system.CallsStartingWith("WaitForEvents");
+                EXPECT_GE(waits.size(), 100u);
+                EXPECT_LE(waits.size(), 122u) << "at most two wake-ups a second";
+                system.record = false;
+                if (key_while_unseen) {
+                    run.game.OnKeyDown();
+                    return;
+                }
+                window.frame_wanted = true;
+                frames_when_shown = run.game.frames();
+            } else if (frames_when_shown >= 0 && run.game.frames() >= frames_when_shown + 9000) {
+                run.game.OnKeyDown();
+            }
+        };
+        run.game.Load();
+        ASSERT_TRUE(checked_unseen);
+        EXPECT_TRUE(system.ProcessEnding());
+        EXPECT_EQ(again.Setting("lucky", "games"), std::to_string(run.game.rules().Games()));
+        if (!key_while_unseen) {
+            EXPECT_GT(run.game.rules().Games(), games_when_hidden) << "the game went on";
+        }
+    }
+}
+
 TEST_F(GameTest, AKeyPressSavesTheStatistics) {
     RunFor(200);
     EXPECT_TRUE(fake.ProcessEnding());

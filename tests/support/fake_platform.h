@@ -27,6 +27,7 @@ class FakeGameWindow : public GameWindow {
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
     int32_t Stride() const override { return width_; }
+    bool FrameWanted() override { return frame_wanted; }
     void Present(const std::vector<PixelRect>& rects) override {
         ++presents;
         if (keep_presented) {
@@ -63,6 +64,7 @@ class FakeGameWindow : public GameWindow {
     // What the screen shows: the presented rectangles of the surface.
     const std::vector<uint32_t>& screen() const { return screen_; }
     bool shown = false;
+    bool frame_wanted = true;  // false: the test hides the window
     int presents = 0;
     int whole_screen_rects = 0;  // rectangles that covered the whole surface
     int64_t largest_rect = 0;    // the largest of the others, in pixels
