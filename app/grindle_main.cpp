@@ -110,10 +110,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Grindle: %s; the run uses X11.\n", why_not.c_str());
         }
     }
-    // A run through X11 (a hack's too) needs Qt on X11, unless the user chose Qt's platform.
-    const bool x11_run = invocation.RunsSaver() && !wayland;
-    if (x11_run && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // A run through X11 (a hack's too) needs Qt on X11. A Wayland run keeps Qt off the
+    // compositor: Qt's own connection ends the process at once when the compositor goes, before
+    // the run could save its statistics. The user's choice of Qt's platform stands.
+    if (invocation.RunsSaver() && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", wayland ? "offscreen" : "xcb", 1);
     }
 
     QApplication application(argc, argv);

@@ -108,6 +108,9 @@ int32_t QtPlatform::ShowPointer(bool show) {
 void QtPlatform::ShowMessage(const std::string& text, const std::string& title, bool warning) {
     // The text goes to standard error as well: a session's log keeps what the user was told.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return;  // a box nobody can see would wait for ever
+    }
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(QString::fromStdString(text));

@@ -270,6 +270,15 @@ void WaylandGameWindow::CoverOtherScreens(
     }
 }
 
+void WaylandGameWindow::DrawNewCovers() {
+    if (!shown_ || hidden_ || connection_.lost()) {
+        return;
+    }
+    for (auto& cover : covers_) {
+        DrawCover(*cover);
+    }
+}
+
 void WaylandGameWindow::OutputGone(uint32_t name) {
     if (name == connection_.primary_name()) {
         EndRun("the screen the game played on has gone away.");
@@ -321,10 +330,7 @@ void WaylandGameWindow::Present(const std::vector<PixelRect>& rects) {
     if (!shown_ || hidden_ || connection_.lost() || ending_) {
         return;
     }
-    // New output surfaces get their wallpaper once configured.
-    for (auto& cover : covers_) {
-        DrawCover(*cover);
-    }
+    DrawNewCovers();
     const int buffer = next_buffer_;
     const int shown = 1 - buffer;
     if (repair_->Missing(buffer).empty() && repair_->Missing(shown).empty()) {

@@ -49,6 +49,8 @@ class WaylandGameWindow : public GameWindow {
     void Hide() override;
     int64_t Handle() const override { return 0; }
 
+    // Tiles the outputs whose surfaces have been configured since, once each.
+    void DrawNewCovers();
     // Hands the game the input that has arrived, and ends the run when the compositor or the
     // primary output has gone.
     void Deliver();
