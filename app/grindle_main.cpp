@@ -113,11 +113,16 @@ int main(int argc, char** argv) {
     // A run through X11 (a hack's too) needs Qt on X11. A Wayland run keeps Qt off the
     // compositor: Qt's own connection ends the process at once when the compositor goes, before
     // the run could save its statistics. The user's choice of Qt's platform stands.
-    if (invocation.RunsSaver() && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    const bool chooses_qt_platform =
+        invocation.RunsSaver() && std::getenv("QT_QPA_PLATFORM") == nullptr;
+    if (chooses_qt_platform) {
         setenv("QT_QPA_PLATFORM", wayland ? "offscreen" : "xcb", 1);
     }
 
     QApplication application(argc, argv);
+    if (chooses_qt_platform) {
+        unsetenv("QT_QPA_PLATFORM");  // the programs a run starts choose their own
+    }
     QApplication::setQuitOnLastWindowClosed(false);  // the saver decides when the process ends
     platform::QtPlatform desktop;
     if (wayland) {

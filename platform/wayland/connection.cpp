@@ -57,6 +57,15 @@ void OnPing(void*, xdg_wm_base* base, uint32_t serial) {
 
 const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
+// The seat's devices come once, just after it is bound: they are kept for the window.
+void OnCapabilities(void* data, wl_seat*, uint32_t capabilities) {
+    static_cast<Connection*>(data)->SeatCapabilities(capabilities);
+}
+
+void OnSeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
+
 template <typename T>
 T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
         uint32_t wanted) {
@@ -124,6 +133,7 @@ void Connection::Announce(wl_registry* registry, uint32_t name, const char* inte
         shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     } else if (kind == wl_seat_interface.name && seat_ == nullptr) {
         seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 3);
+        wl_seat_add_listener(seat_, &kSeatListener, this);
     } else if (kind == zwlr_layer_shell_v1_interface.name) {
         layer_shell_ =
             Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
@@ -148,6 +158,13 @@ void Connection::Described(Output& output) {
     output.described = true;
     if (first && on_output_ready) {
         on_output_ready(output);
+    }
+}
+
+void Connection::SeatCapabilities(uint32_t capabilities) {
+    seat_capabilities_ = capabilities;
+    if (on_seat_capabilities) {
+        on_seat_capabilities(capabilities);
     }
 }
 

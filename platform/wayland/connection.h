@@ -58,6 +58,9 @@ class Connection {
     // Told when an output has been described (also one added later), and when one is gone.
     std::function<void(const Output&)> on_output_ready;
     std::function<void(uint32_t name)> on_output_gone;
+    // The seat's devices (WL_SEAT_CAPABILITY_*), and whoever is told when they change.
+    uint32_t seat_capabilities() const { return seat_capabilities_; }
+    std::function<void(uint32_t capabilities)> on_seat_capabilities;
     // Told once when the connection fails.
     std::function<void()> on_lost;
 
@@ -74,6 +77,7 @@ class Connection {
     void Announce(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     void Withdraw(uint32_t name);
     void Described(Output& output);
+    void SeatCapabilities(uint32_t capabilities);
 
   private:
     Connection() = default;
@@ -90,6 +94,7 @@ class Connection {
     xdg_wm_base* wm_base_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     uint32_t primary_name_ = 0;
+    uint32_t seat_capabilities_ = 0;
     bool lost_ = false;
 };
 

@@ -31,14 +31,6 @@ WaylandGameWindow* Window(void* data) {
     return static_cast<WaylandGameWindow*>(data);
 }
 
-void OnCapabilities(void* data, wl_seat*, uint32_t capabilities) {
-    Window(data)->SeatCapabilities(capabilities);
-}
-
-void OnSeatName(void*, wl_seat*, const char*) {}
-
-const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
-
 void OnKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
     close(fd);  // which key it was does not matter
 }
@@ -128,6 +120,7 @@ WaylandGameWindow::~WaylandGameWindow() {
     connection_.on_output_ready = nullptr;
     connection_.on_output_gone = nullptr;
     connection_.on_lost = nullptr;
+    connection_.on_seat_capabilities = nullptr;
     if (connection_.lost()) {
         // No more requests: the objects die with the process.
         for (auto& buffer : buffers_) {
@@ -201,10 +194,10 @@ bool WaylandGameWindow::MakeGameSurface() {
     };
     connection_.on_output_gone = [this](uint32_t name) { OutputGone(name); };
     connection_.on_lost = [this] { EndRun(nullptr); };
-    if (connection_.seat() != nullptr) {
-        wl_seat_add_listener(connection_.seat(), &kSeatListener, this);
-    }
-    connection_.WaitUntil([] { return false; }, 0);  // the seat's capabilities, if here
+    connection_.on_seat_capabilities = [this](uint32_t capabilities) {
+        SeatCapabilities(capabilities);
+    };
+    SeatCapabilities(connection_.seat_capabilities());
     return !connection_.lost();
 }
 

@@ -201,28 +201,34 @@ TEST_P(WaylandSaverTest, TheSceneOnThePrimaryOutputAndTheWallpaperOnTheOthers) {
     EXPECT_TRUE(run_->Running()) << Errors();
 }
 
-TEST_P(WaylandSaverTest, AKeyOrAClickEndsTheRunWithTheStatisticsSaved) {
-    const std::vector<std::pair<const char*, std::function<bool()>>> inputs = {
-        {"key", [&] { return session_->PressKey(); }},
-        {"click", [&] { return session_->Click(); }},
-    };
-    bool any = false;
-    for (const auto& [name, input] : inputs) {
-        SCOPED_TRACE(name);
-        MarkTheStatistics();
-        StartRun();
-        if (!input()) {
-            run_->Kill();
-            continue;  // this compositor cannot be given that input
-        }
-        any = true;
-        ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s)) << Errors();
-        EXPECT_EQ(run_->Wait(1s), 0) << Errors();
-        EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
+// Whether sway's seat has a pointer: without one (a headless sway with no input devices) no
+// click can reach a client, whatever the compositor is told.
+bool SwayHasAPointer(WaylandSession& session) {
+    const std::string listing = session.home() + "/inputs.json";
+    auto list = session.Run({"/bin/sh", "-c", "swaymsg -t get_inputs > " + listing});
+    list->Wait(10s);
+    return testing_support::ReadWholeFile(listing).find("\"type\": \"pointer\"") !=
+           std::string::npos;
+}
+
+TEST_P(WaylandSaverTest, AKeyEndsTheRunWithTheStatisticsSaved) {
+    StartRun();
+    if (!session_->PressKey()) {
+        GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot be given a key here";
     }
-    if (!any) {
-        GTEST_SKIP() << e2e::NameOf(GetParam()) << ": no input can be given here";
+    ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s)) << Errors();
+    EXPECT_EQ(run_->Wait(1s), 0) << Errors();
+    EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
+}
+
+TEST_P(WaylandSaverTest, AClickEndsTheRunWithTheStatisticsSaved) {
+    StartRun();
+    if ((GetParam() == Compositor::kSway && !SwayHasAPointer(*session_)) || !session_->Click()) {
+        GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot be given a click here";
     }
+    ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s)) << Errors();
+    EXPECT_EQ(run_->Wait(1s), 0) << Errors();
+    EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
 }
 
 TEST_P(WaylandSaverTest, TheCompositorGoneEndsTheRunWithTheStatisticsSaved) {
