@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <QImage>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace {
@@ -21,29 +22,19 @@ using e2e::Compositor;
 using e2e::WaylandSession;
 namespace fs = std::filesystem;
 
-// The size a PNG file states in its header, "WIDTHxHEIGHT", or "" when it is not a PNG.
-std::string PngSize(const std::string& path) {
-    const std::string data = testing_support::ReadWholeFile(path);
-    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
-        data.compare(12, 4, "IHDR") != 0) {
-        return "";
-    }
-    const auto number = [&](size_t at) {
-        uint32_t value = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            value = (value << 8) | static_cast<unsigned char>(data[at + i]);
-        }
-        return std::to_string(value);
-    };
-    return number(16) + "x" + number(20);
-}
-
 // Where a test's screenshots are kept for a person to look at (they are not checked here
 // beyond their size).
 std::string ShotPath(Compositor compositor, const std::string& what) {
     const char* folder = std::getenv("GRINDLE_WAYLAND_SHOTS");
     const std::string base = folder != nullptr ? folder : fs::temp_directory_path().string();
     return base + "/wayland-session-" + e2e::NameOf(compositor) + "-" + what + ".png";
+}
+
+// Waits for `line` in the input recorder's log.
+bool Logged(const std::string& log, const std::string& line) {
+    return e2e::wayland_session_detail::WaitUntil(
+        [&] { return testing_support::ReadWholeFile(log).find(line + "\n") != std::string::npos; },
+        20s);
 }
 
 bool UserExists() {
@@ -82,12 +73,25 @@ TEST_P(WaylandSessionTest, StartsWithOneOutputOfTheSizeAskedThatAClientAndTheScr
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_NE(info.st_uid, 0u);
 
-    const std::string shot = ShotPath(GetParam(), "start");
-    if (!session_->Screenshot(outputs[0].first, shot)) {
-        EXPECT_TRUE(GetParam() == Compositor::kMutter) << "no screenshot on this compositor";
-        return;
+    // A full-screen client's colour, read back from the output.
+    const std::string log = session_->home() + "/input.log";
+    auto recorder = session_->Run({session_->ClientPath(GRINDLE_INPUT_RECORDER), log});
+    ASSERT_TRUE(Logged(log, "shown")) << session_->CompositorLog();
+    const std::string shot = ShotPath(GetParam(), "client");
+    bool shown = false;
+    // The first frame may still be on its way to the output: a few reads.
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        if (!session_->Screenshot(outputs[0].first, shot)) {
+            EXPECT_TRUE(GetParam() == Compositor::kMutter)
+                << "no screenshot: " << session_->LastError();
+            return;
+        }
+        const QImage image(QString::fromStdString(shot));
+        ASSERT_EQ(image.size(), QSize(800, 600)) << shot;
+        shown = image.pixel(400, 300) == qRgb(0x20, 0x80, 0x40);
+        std::this_thread::sleep_for(100ms);
     }
-    EXPECT_EQ(PngSize(shot), "800x600") << shot;
+    EXPECT_TRUE(shown) << "the client's colour is not in " << shot;
 }
 
 TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
@@ -102,7 +106,7 @@ TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
     EXPECT_EQ(outputs[1].second, "640x480");
     const std::string shot = ShotPath(GetParam(), "second-output");
     if (session_->Screenshot(outputs[1].first, shot)) {
-        EXPECT_EQ(PngSize(shot), "640x480");
+        EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
     }
 
     if (!session_->RemoveOutput(outputs[1].first)) {
@@ -113,10 +117,43 @@ TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
     EXPECT_EQ(session_->Outputs(), std::vector<std::string>{first});
 }
 
+// What a client of the session gets from PressKey, MovePointer and Click.
+TEST_P(WaylandSessionTest, KeysPointerMovesAndClicksReachAFullScreenClient) {
+    const std::string log = session_->home() + "/input.log";
+    auto recorder = session_->Run({session_->ClientPath(GRINDLE_INPUT_RECORDER), log});
+    const auto logged = [&](const std::string& line) { return Logged(log, line); };
+    ASSERT_TRUE(logged("shown")) << session_->CompositorLog();
+    if (!session_->PressKey()) {
+        EXPECT_EQ(GetParam(), Compositor::kWeston);
+        GTEST_SKIP() << "no input on " << e2e::NameOf(GetParam());
+    }
+    // The key's code depends on the keymap of the compositor's keyboard (wtype brings its own).
+    const auto pressed_and_released = [&] {
+        return e2e::wayland_session_detail::WaitUntil(
+            [&] {
+                const std::string text = testing_support::ReadWholeFile(log);
+                return std::regex_search(text, std::regex("\nkey ([0-9]+) 1\n(.*\n)*key \\1 0\n"));
+            },
+            20s);
+    };
+    EXPECT_TRUE(pressed_and_released()) << testing_support::ReadWholeFile(log);
+
+    ASSERT_TRUE(session_->MovePointer(100, 50));
+    ASSERT_TRUE(session_->MovePointer(300, 200));
+    EXPECT_TRUE(logged("motion 300 200")) << testing_support::ReadWholeFile(log);
+    ASSERT_TRUE(session_->Click());
+    EXPECT_TRUE(logged("button 272 1") && logged("button 272 0"))
+        << testing_support::ReadWholeFile(log);
+}
+
 // swayidle stands for any idle client: it runs its command after a second of idle only while
 // no inhibitor is held.
 TEST_P(WaylandSessionTest, TheInhibitorClientHoldsOffIdleUntilItIsKilled) {
     auto inhibitor = session_->HoldIdleInhibitor();
+    if (GetParam() == Compositor::kWeston) {
+        EXPECT_EQ(inhibitor, nullptr);
+        GTEST_SKIP() << "weston has neither idle nor idle inhibitors";
+    }
     ASSERT_NE(inhibitor, nullptr) << session_->CompositorLog();
     EXPECT_TRUE(inhibitor->Running());
     if (GetParam() != Compositor::kSway && GetParam() != Compositor::kKwin) {
