@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,9 @@ namespace wayland_session_detail {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-inline const char* const kUser = "grindle-wl-test";
+// The test users are named "grindle-wl-<process id>-<number>": sessions of two test programs
+// running at once do not meet, and a user whose program has gone is a leftover.
+inline const char* const kUserPrefix = "grindle-wl-";
 inline const char* const kPath = "/usr/local/bin:/usr/bin:/bin";
 // Slow machines (two cores shared by a parallel build) take seconds to start a compositor.
 inline constexpr std::chrono::seconds kStartLimit{45};
@@ -145,10 +148,10 @@ inline std::string CommandOf(pid_t pid) {
     return comm;
 }
 
-// Ends every process of the test user and removes the user, with the folder it lived in
-// (a folder of ours below the temporary folder).
-inline void RemoveTestUser() {
-    passwd* entry = ::getpwnam(kUser);
+// Ends every process of the test user `name` and removes the user, with the folder it lived
+// in (a folder of ours below the temporary folder).
+inline void RemoveTestUser(const std::string& name) {
+    passwd* entry = ::getpwnam(name.c_str());
     if (entry == nullptr) {
         return;
     }
@@ -162,12 +165,31 @@ inline void RemoveTestUser() {
             return ProcessesOf(uid).empty();
         },
         10s);
-    Shell("userdel " + std::string(kUser));
+    Shell("userdel " + Quote(name));
     const fs::path folder = home.parent_path();
     std::error_code ignored;
     if (folder.parent_path() == fs::temp_directory_path(ignored) &&
         folder.filename().string().rfind("grindle-", 0) == 0) {
         fs::remove_all(folder, ignored);
+    }
+}
+
+// The test users of programs that ended without removing them (killed, or crashed).
+inline void RemoveLeftoverTestUsers() {
+    std::vector<std::string> leftovers;
+    std::istringstream users(testing_support::ReadWholeFile("/etc/passwd"));
+    for (std::string line; std::getline(users, line);) {
+        const std::string name = line.substr(0, line.find(':'));
+        if (name.rfind(kUserPrefix, 0) != 0) {
+            continue;
+        }
+        const pid_t owner = std::atoi(name.c_str() + std::char_traits<char>::length(kUserPrefix));
+        if (owner <= 0 || (::kill(owner, 0) != 0 && errno == ESRCH)) {
+            leftovers.push_back(name);
+        }
+    }
+    for (const std::string& name : leftovers) {
+        RemoveTestUser(name);
     }
 }
 
@@ -188,7 +210,7 @@ class WaylandSession {
             why_not = program + " is not installed";
             return nullptr;
         }
-        detail::RemoveTestUser();  // a leftover of an interrupted run
+        detail::RemoveLeftoverTestUsers();
         std::unique_ptr<WaylandSession> session(new WaylandSession(compositor, width, height));
         if (!session->MakeUser(why_not) || !session->StartBus(why_not) ||
             !session->StartCompositor(why_not) || !session->WaitUntilReady(why_not) ||
@@ -208,13 +230,14 @@ class WaylandSession {
         }
         compositor_process_.reset();
         bus_.reset();
-        wayland_session_detail::RemoveTestUser();
+        wayland_session_detail::RemoveTestUser(user_);
     }
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
     Compositor compositor() const { return compositor_; }
     const std::string& home() const { return home_; }
+    const std::string& user() const { return user_; }
     std::string RuntimeDir() const { return folder_.File("run"); }
     // Where the compositor's standard error goes (for a failing test's message).
     std::string CompositorLog() const {
@@ -232,8 +255,8 @@ class WaylandSession {
 
     std::vector<std::string> ClientEnvironment() const {
         std::vector<std::string> env = {"HOME=" + home_,
-                                        "USER=" + std::string(wayland_session_detail::kUser),
-                                        "LOGNAME=" + std::string(wayland_session_detail::kUser),
+                                        "USER=" + user_,
+                                        "LOGNAME=" + user_,
                                         "PATH=" + std::string(wayland_session_detail::kPath),
                                         "XDG_RUNTIME_DIR=" + RuntimeDir(),
                                         "XDG_SESSION_TYPE=wayland",
@@ -467,7 +490,11 @@ class WaylandSession {
     static constexpr const char* kSocket = "wayland-1";
 
     WaylandSession(Compositor compositor, int width, int height)
-        : compositor_(compositor), width_(width), height_(height) {}
+        : compositor_(compositor), width_(width), height_(height) {
+        static int sessions = 0;
+        user_ = wayland_session_detail::kUserPrefix + std::to_string(::getpid()) + "-" +
+                std::to_string(sessions++);
+    }
 
     static std::string ProgramOf(Compositor compositor) {
         switch (compositor) {
@@ -497,8 +524,8 @@ class WaylandSession {
         fs::create_directories(folder_.File("shots"), error);
         int status = -1;
         const std::string log = detail::Shell(
-            "useradd -M -d " + detail::Quote(home_) + " -s /bin/sh " + detail::kUser, &status);
-        passwd* entry = ::getpwnam(detail::kUser);
+            "useradd -M -d " + detail::Quote(home_) + " -s /bin/sh " + user_, &status);
+        passwd* entry = ::getpwnam(user_.c_str());
         if (status != 0 || entry == nullptr) {
             why_not = "useradd failed: " + log;
             return false;
@@ -556,8 +583,8 @@ class WaylandSession {
 
     std::vector<std::string> BaseEnvironment() const {
         return {"HOME=" + home_,
-                "USER=" + std::string(wayland_session_detail::kUser),
-                "LOGNAME=" + std::string(wayland_session_detail::kUser),
+                "USER=" + user_,
+                "LOGNAME=" + user_,
                 "PATH=" + std::string(wayland_session_detail::kPath),
                 "XDG_RUNTIME_DIR=" + RuntimeDir(),
                 "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
@@ -825,6 +852,7 @@ class WaylandSession {
     Compositor compositor_;
     int width_;
     int height_;
+    std::string user_;
     std::string home_;
     uid_t uid_ = 0;
     gid_t gid_ = 0;

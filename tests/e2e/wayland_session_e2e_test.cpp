@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QImage>
 
 #include <chrono>
@@ -37,8 +39,8 @@ bool Logged(const std::string& log, const std::string& line) {
         20s);
 }
 
-bool UserExists() {
-    return ::getpwnam(e2e::wayland_session_detail::kUser) != nullptr;
+bool UserExists(const std::string& name) {
+    return ::getpwnam(name.c_str()) != nullptr;
 }
 
 class WaylandSessionTest : public ::testing::TestWithParam<Compositor> {
@@ -174,13 +176,14 @@ TEST_P(WaylandSessionTest, NothingIsLeftBehindEvenAfterTheCompositorCrashed) {
     auto client = session_->Run({"/bin/sleep", "600"});
     ASSERT_TRUE(client->Running());
     const std::string folder = fs::path(session_->home()).parent_path().string();
+    const std::string user = session_->user();
     session_->KillCompositor();
     EXPECT_TRUE(
         e2e::wayland_session_detail::WaitUntil([&] { return session_->Outputs().empty(); }, 20s));
 
     session_.reset();
     EXPECT_FALSE(client->Running());
-    EXPECT_FALSE(UserExists());
+    EXPECT_FALSE(UserExists(user));
     EXPECT_FALSE(fs::exists(folder));
 }
 
@@ -189,21 +192,38 @@ INSTANTIATE_TEST_SUITE_P(Compositors, WaylandSessionTest,
                                            Compositor::kKwin, Compositor::kMutter),
                          [](const auto& test) { return std::string(e2e::NameOf(test.param)); });
 
-// A run interrupted before its destructor leaves its user; the next start removes it.
-TEST(WaylandSessionLeftovers, ALeftoverTestUserIsRemovedAtTheNextStart) {
-    std::string why_not;
-    auto first = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
-    if (first == nullptr) {
-        GTEST_SKIP() << why_not;
+// A test program killed before the session's destructor leaves its user, its processes and
+// its folder; the next start removes them.
+TEST(WaylandSessionLeftovers, AKilledRunsUserIsRemovedAtTheNextStart) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        std::string why_not;
+        auto session = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
+        const std::string user = session != nullptr ? session->user() : "";
+        (void)!::write(pipe[1], user.c_str(), user.size());
+        ::_exit(0);  // as if killed: no destructor runs
     }
-    auto leftover = first->Run({"/bin/sleep", "600"});
-    const std::string folder = fs::path(first->home()).parent_path().string();
-    // Starting again while the first session still exists stands for a crashed run.
-    auto second = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
-    ASSERT_NE(second, nullptr) << why_not;
-    EXPECT_FALSE(leftover->Running());
+    ::close(pipe[1]);
+    char name[64] = {};
+    (void)!::read(pipe[0], name, sizeof name - 1);
+    ::close(pipe[0]);
+    ::waitpid(run, nullptr, 0);
+    const std::string leftover = name;
+    if (leftover.empty()) {
+        GTEST_SKIP() << "sway cannot run here";
+    }
+    ASSERT_TRUE(UserExists(leftover));
+    const std::string folder = fs::path(::getpwnam(leftover.c_str())->pw_dir).parent_path();
+
+    std::string why_not;
+    auto next = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
+    ASSERT_NE(next, nullptr) << why_not;
+    EXPECT_FALSE(UserExists(leftover));
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_EQ(second->Outputs().size(), 1u);
+    EXPECT_EQ(next->Outputs().size(), 1u);
 }
 
 }  // namespace
