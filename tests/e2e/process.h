@@ -61,25 +61,42 @@ class Process {
 
     pid_t pid() const { return pid_; }
 
-    // Waits up to `limit` for the process to end; its exit code, or -1 when it still runs.
+    // Waits up to `limit` for the process to end; its exit code (128 + the signal when a
+    // signal ended it), or -1 when it still runs.
     int Wait(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        while (Running()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return -1;
+        return exit_code_;
     }
-    bool Running() { return !exited_ && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // Sends `signal` to the process; Wait collects it.
+    void Kill(int signal = SIGKILL) {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, signal);
+        }
+    }
+    // Collects the process when it has ended.
+    bool Running() {
+        if (exited_ || pid_ <= 0) {
+            return false;
+        }
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            exited_ = true;
+            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return done == 0;
+    }
 
   private:
     pid_t pid_ = -1;
     bool exited_ = false;
+    int exit_code_ = -1;
 };
 
 }  // namespace e2e
