@@ -624,7 +624,14 @@ class WaylandSession {
                 command = {"/usr/bin/sway", "-c", config};
                 break;
             }
-            case Compositor::kWeston:
+            case Compositor::kWeston: {
+                // No animations: what a screenshot shows does not depend on when it is taken.
+                const std::string config = folder_.File("weston.ini");
+                testing_support::WriteWholeFile(
+                    config,
+                    "[shell]\nstartup-animation=none\nanimation=none\n"
+                    "close-animation=none\nfocus-animation=none\npanel-position=none\n");
+                ChownToUser(config);
                 // --debug lets weston-screenshooter read the output.
                 command = {"/usr/bin/weston",
                            "--backend=headless-backend.so",
@@ -632,9 +639,10 @@ class WaylandSession {
                            "--width=" + std::to_string(width_),
                            "--height=" + std::to_string(height_),
                            "--socket=" + std::string(kSocket),
-                           "--no-config",
+                           "--config=" + config,
                            "--debug"};
                 break;
+            }
             case Compositor::kKwin: {
                 // The installed binary has a file capability, which a container refuses to
                 // start; a plain copy (its name still ending in kwin_wayland) runs.
