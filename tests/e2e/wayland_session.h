@@ -236,6 +236,7 @@ class WaylandSession {
     ~WaylandSession() {
         input_client_.reset();
         pointer_.reset();
+        media_.clear();
         for (int fd : {input_commands_, input_replies_}) {
             if (fd >= 0) {
                 ::close(fd);
@@ -408,7 +409,13 @@ class WaylandSession {
                 break;
             }
             case Compositor::kMutter:
-                return false;  // plain mutter has no screenshot service
+                if (media_.empty()) {
+                    last_error_ = "no PipeWire here (Debian's pipewire and wireplumber)";
+                    return false;
+                }
+                last_error_ = RunAsUserWaiting(
+                    {ClientPath(GRINDLE_MUTTER_SCREENSHOT), output, shot}, &status);
+                break;
         }
         if (status != 0 || !fs::exists(shot)) {
             return false;
@@ -552,7 +559,8 @@ class WaylandSession {
         for (const char* client :
              {GRINDLE_WAYLAND_PROBE, GRINDLE_IDLE_INHIBITOR_CLIENT, GRINDLE_VIRTUAL_POINTER,
               GRINDLE_INPUT_RECORDER, GRINDLE_KWIN_FAKE_INPUT, GRINDLE_KWIN_SCREENSHOT,
-              GRINDLE_MUTTER_REMOTE_DESKTOP, GRINDLE_FAKE_SESSION_MANAGER}) {
+              GRINDLE_MUTTER_REMOTE_DESKTOP, GRINDLE_MUTTER_SCREENSHOT,
+              GRINDLE_FAKE_SESSION_MANAGER}) {
             fs::copy_file(client, ClientPath(client), error);
         }
         // KWin lets a program take screenshots when a desktop entry of its executable names
@@ -604,6 +612,27 @@ class WaylandSession {
                 "PATH=" + std::string(wayland_session_detail::kPath),
                 "XDG_RUNTIME_DIR=" + RuntimeDir(),
                 "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+    }
+
+    // mutter casts its monitors to PipeWire, the only way to read them without a shell: a
+    // PipeWire daemon and its session manager (which links the cast to its reader) of the
+    // session's own, where they are installed.
+    void StartMedia() {
+        if (!wayland_session_detail::fs::exists("/usr/bin/pipewire") ||
+            !wayland_session_detail::fs::exists("/usr/bin/wireplumber")) {
+            return;
+        }
+        media_.push_back(
+            AsUser({"/usr/bin/pipewire"}, BaseEnvironment(), folder_.File("pipewire.log")));
+        const std::string socket = RuntimeDir() + "/pipewire-0";
+        if (!wayland_session_detail::WaitUntil(
+                [&] { return wayland_session_detail::fs::exists(socket); },
+                std::chrono::seconds(20))) {
+            media_.clear();
+            return;
+        }
+        media_.push_back(
+            AsUser({"/usr/bin/wireplumber"}, BaseEnvironment(), folder_.File("wireplumber.log")));
     }
 
     bool StartCompositor(std::string& why_not) {
@@ -668,6 +697,7 @@ class WaylandSession {
                 break;
             }
             case Compositor::kMutter:
+                StartMedia();
                 command = {"/usr/bin/mutter", "--wayland",         "--headless",
                            "--no-x11",        "--wayland-display", kSocket};
                 for (int output = 0; output < output_count_; ++output) {
@@ -899,6 +929,7 @@ class WaylandSession {
     std::unique_ptr<Process> compositor_process_;
     std::string last_error_;
     std::unique_ptr<Process> input_client_;
+    std::vector<std::unique_ptr<Process>> media_;
     std::unique_ptr<Process> pointer_;
     int input_commands_ = -1;
     int input_replies_ = -1;

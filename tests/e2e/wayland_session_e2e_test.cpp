@@ -83,11 +83,8 @@ TEST_P(WaylandSessionTest, StartsWithOneOutputOfTheSizeAskedThatAClientAndTheScr
     bool shown = false;
     // The first frame may still be on its way to the output: a few reads.
     for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
-        if (!session_->Screenshot(outputs[0].first, shot)) {
-            EXPECT_TRUE(GetParam() == Compositor::kMutter)
-                << "no screenshot: " << session_->LastError();
-            return;
-        }
+        ASSERT_TRUE(session_->Screenshot(outputs[0].first, shot))
+            << "no screenshot: " << session_->LastError();
         const QImage image(QString::fromStdString(shot));
         ASSERT_EQ(image.size(), QSize(800, 600)) << shot;
         shown = image.pixel(400, 300) == qRgb(0x20, 0x80, 0x40);
