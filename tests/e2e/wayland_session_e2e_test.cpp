@@ -93,7 +93,7 @@ TEST_P(WaylandSessionTest, StartsWithOneOutputOfTheSizeAskedThatAClientAndTheScr
     EXPECT_TRUE(shown) << "the client's colour is not in " << shot;
 }
 
-TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
+TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenItCanBeRemoved) {
     const std::string first = session_->Outputs().at(0);
     if (!session_->AddOutput(640, 480)) {
         EXPECT_NE(GetParam(), Compositor::kSway);
@@ -108,12 +108,12 @@ TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
         EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
     }
 
-    if (!session_->RemoveOutput(outputs[1].first)) {
-        // sway 1.7 cannot take a headless output away; then it must still be there.
+    if (session_->RemoveOutput(outputs[1].first)) {
+        EXPECT_EQ(session_->Outputs(), std::vector<std::string>{first});
+    } else {
+        // sway 1.7 cannot take a headless output away: then it says so, and the output stays.
         EXPECT_EQ(session_->Outputs().size(), 2u);
-        GTEST_SKIP() << "outputs cannot be removed on this " << e2e::NameOf(GetParam());
     }
-    EXPECT_EQ(session_->Outputs(), std::vector<std::string>{first});
 }
 
 // Sessions started with two outputs: side by side, the same size, each read back where the
