@@ -72,15 +72,21 @@ void OnFrameDone(void* data, wl_callback*, uint32_t) {
 
 const wl_callback_listener kFrameListener = {OnFrameDone};
 
+// The byte XRGB8888 leaves unused, set: a compositor or a screenshot tool that reads the
+// buffer as ARGB then sees it opaque, not transparent.
+constexpr uint32_t kOpaque = 0xFF000000u;
+
 // Copies the rectangles `rects` of `from` into `to`, both `stride` pixels a row.
 void CopyRects(const std::vector<PixelRect>& rects, const uint32_t* from, uint32_t* to,
                int32_t stride) {
     for (const PixelRect& r : rects) {
-        const size_t row_bytes = static_cast<size_t>(r.right - r.left) * 4;
         for (int32_t y = r.top; y < r.bottom; ++y) {
-            const size_t at =
-                static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(r.left);
-            std::memcpy(to + at, from + at, row_bytes);
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(stride);
+            const uint32_t* source = from + row;
+            uint32_t* target = to + row;
+            for (int32_t x = r.left; x < r.right; ++x) {
+                target[x] = source[x] | kOpaque;
+            }
         }
     }
 }
@@ -234,8 +240,9 @@ void WaylandGameWindow::DrawCover(Cover& cover) {
                 tile && tile->width > 0 && tile->height > 0
                     ? tile->pixels[static_cast<size_t>(y % tile->height) *
                                        static_cast<size_t>(tile->width) +
-                                   static_cast<size_t>(x % tile->width)]
-                    : 0;
+                                   static_cast<size_t>(x % tile->width)] |
+                          kOpaque
+                    : kOpaque;
         }
     }
     wl_surface* surface = cover.surface->surface();
