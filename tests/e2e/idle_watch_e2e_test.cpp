@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -282,6 +283,12 @@ class IdleWatchWayland : public testing::TestWithParam<Compositor> {
         }
         grindle_ = session_->CopyProgramFolder(GRINDLE);
         log_ = session_->home() + "/watch.log";
+        // The test's own settings file, the test user's like the rest of the copy.
+        const std::string settings = fs::path(grindle_).parent_path() / "vexolottery.ini";
+        testing_support::WriteWholeFile(settings, e2e::kTestSettings);
+        struct stat home {};
+        ASSERT_EQ(::stat(session_->home().c_str(), &home), 0);
+        ASSERT_EQ(::chown(settings.c_str(), home.st_uid, home.st_gid), 0);
     }
     std::unique_ptr<e2e::Process> Watch() {
         return session_->Run({grindle_, "--watch", "2"}, {}, log_);
@@ -311,7 +318,7 @@ TEST_P(IdleWatchWayland, StartsTheSaverAfterTheWaitAndAKeyEndsItWithTheStatistic
     ASSERT_TRUE(session_->PressKey());
     EXPECT_TRUE(ProcessGone(saver, 10s)) << Log();
     EXPECT_TRUE(WaitUntil([&] { return Settings().find("games=") != std::string::npos; }, 5s))
-        << Settings();
+        << Settings() << Log();
     EXPECT_TRUE(watcher->Running()) << Log();
     watcher->Kill(SIGTERM);
     EXPECT_EQ(watcher->Wait(15s), 0) << Log();
