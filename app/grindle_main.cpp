@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "platform/qt/foreign_game_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/quit_signals.h"
+#include "platform/qt/run_backend.h"
+#include "platform/wayland/connection.h"
 #include "saver/command_line.h"
 #include "saver/screen_saver.h"
 // Xlib last: its macros clash with Qt's names.
@@ -89,9 +92,46 @@ int main(int argc, char** argv) {
     // a request that comes before the event loop runs waits for it.
     const bool ends_on_signals = invocation.RunsSaver() && platform::QuitSignals::Catch();
 
+    // A full-screen run draws through Wayland or X11; the forms use Qt's own window system.
+    std::string backend_error;
+    const std::optional<platform::RunBackend> backend = platform::ChooseRunBackend(
+        std::getenv("GRINDLE_BACKEND"), std::getenv("WAYLAND_DISPLAY"), backend_error);
+    if (!backend) {
+        std::fprintf(stderr, "%s\n", backend_error.c_str());
+        return 2;
+    }
+    std::unique_ptr<platform::wayland::Connection> wayland;
+    if (invocation.RunsSaver() && !invocation.hack && *backend == platform::RunBackend::kWayland) {
+        std::string why_not;
+        wayland = platform::wayland::Connection::Open(why_not);
+        if (!wayland) {
+            const bool forced = std::getenv("GRINDLE_BACKEND") != nullptr;
+            const char* x_display = std::getenv("DISPLAY");
+            if (forced || x_display == nullptr || *x_display == '\0') {
+                std::fprintf(stderr, "Grindle: %s.\n", why_not.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "Grindle: %s; the run uses X11.\n", why_not.c_str());
+        }
+    }
+    // A run through X11 (a hack's too) needs Qt on X11. A Wayland run keeps Qt off the
+    // compositor: Qt's own connection ends the process at once when the compositor goes, before
+    // the run could save its statistics. The user's choice of Qt's platform stands.
+    const bool chooses_qt_platform =
+        invocation.RunsSaver() && std::getenv("QT_QPA_PLATFORM") == nullptr;
+    if (chooses_qt_platform) {
+        setenv("QT_QPA_PLATFORM", wayland ? "offscreen" : "xcb", 1);
+    }
+
     QApplication application(argc, argv);
+    if (chooses_qt_platform) {
+        unsetenv("QT_QPA_PLATFORM");  // the programs a run starts choose their own
+    }
     QApplication::setQuitOnLastWindowClosed(false);  // the saver decides when the process ends
     platform::QtPlatform desktop;
+    if (wayland) {
+        desktop.UseWayland(std::move(wayland));
+    }
     if (invocation.hack) {
         Display* display = platform::X11Display();
         if (display == nullptr) {

@@ -4,6 +4,8 @@
 #include "platform/qt/foreign_game_window.h"
 #include "platform/qt/game_window.h"
 #include "platform/qt/sound_player.h"
+#include "platform/qt/wayland_window.h"
+#include "platform/wayland/connection.h"
 #include "platform/x11/preview.h"
 
 #include <QApplication>
@@ -29,6 +31,10 @@ QtPlatform::QtPlatform() {
 
 QtPlatform::~QtPlatform() = default;
 
+void QtPlatform::UseWayland(std::unique_ptr<wayland::Connection> connection) {
+    wayland_ = std::move(connection);
+}
+
 void QtPlatform::UseForeignWindow(uint64_t window) {
     foreign_window_ = window;
     ForeignGameWindow::SizeOf(window, foreign_width_, foreign_height_);
@@ -43,11 +49,27 @@ QSize PrimaryScreenPixels() {
     return screen->geometry().size() * screen->devicePixelRatio();
 }
 
+// The primary output of a Wayland run in pixels, as its mode and turn give it.
+QSize PrimaryOutputPixels(const wayland::Connection& connection) {
+    const wayland::Output* primary = connection.Primary();
+    if (primary == nullptr) {
+        return QSize(0, 0);
+    }
+    const bool turned = (primary->transform & 1) != 0;
+    return turned ? QSize(primary->height, primary->width) : QSize(primary->width, primary->height);
+}
+
 int32_t QtPlatform::ScreenWidth() {
+    if (wayland_) {
+        return PrimaryOutputPixels(*wayland_).width();
+    }
     return UsesForeignWindow() ? foreign_width_ : PrimaryScreenPixels().width();
 }
 
 int32_t QtPlatform::ScreenHeight() {
+    if (wayland_) {
+        return PrimaryOutputPixels(*wayland_).height();
+    }
     return UsesForeignWindow() ? foreign_height_ : PrimaryScreenPixels().height();
 }
 
@@ -86,6 +108,9 @@ int32_t QtPlatform::ShowPointer(bool show) {
 void QtPlatform::ShowMessage(const std::string& text, const std::string& title, bool warning) {
     // The text goes to standard error as well: a session's log keeps what the user was told.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return;  // a box nobody can see would wait for ever
+    }
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(QString::fromStdString(text));
@@ -170,11 +195,14 @@ std::unique_ptr<GameWindow> QtPlatform::CreateGameWindow(WindowEvents& events) {
         // A window that goes away ends the run as the locker's signal would.
         return ForeignGameWindow::Make(foreign_window_, events, [&events] { events.OnKeyDown(); });
     }
+    const std::string wallpaper = ProgramFolder() + "/vexosoftware/lottery/fwbackground.bmp";
+    if (wayland_) {
+        return QtWaylandWindow::Make(*wayland_, events, wallpaper);
+    }
     if (QGuiApplication::primaryScreen() == nullptr) {
         return nullptr;
     }
-    return std::make_unique<QtGameWindow>(
-        events, QString::fromStdString(ProgramFolder() + "/vexosoftware/lottery/fwbackground.bmp"));
+    return std::make_unique<QtGameWindow>(events, QString::fromStdString(wallpaper));
 }
 
 void QtPlatform::EndProcess() {

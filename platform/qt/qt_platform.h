@@ -15,6 +15,10 @@ class QMessageBox;
 
 namespace platform {
 
+namespace wayland {
+class Connection;
+}
+
 class QtPlatform : public PosixPlatform {
   public:
     QtPlatform();
@@ -48,6 +52,10 @@ class QtPlatform : public PosixPlatform {
     bool UsesForeignWindow() const { return foreign_window_ != 0; }
     bool PlaysInForeignWindow() override { return UsesForeignWindow(); }
 
+    // Runs draw through this Wayland connection instead of Qt's window system; the screen's
+    // size is then its primary output's.
+    void UseWayland(std::unique_ptr<wayland::Connection> connection);
+
     // Closes the message box that waits for an answer, as if it had been answered: the code
     // that showed it then goes on. False when no box is up.
     bool AbandonMessageBox();
@@ -61,6 +69,7 @@ class QtPlatform : public PosixPlatform {
     int32_t foreign_height_ = 0;
     bool settings_read_only_ = false;
     QMessageBox* open_box_ = nullptr;  // the box that waits for an answer, if any
+    std::unique_ptr<wayland::Connection> wayland_;
 };
 
 }  // namespace platform
