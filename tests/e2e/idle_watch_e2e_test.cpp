@@ -98,6 +98,9 @@ class IdleWatchX11 : public testing::Test {
         ::chmod(runtime_.path().c_str(), 0700);
     }
     void TearDown() override {
+        // The server's own saver back as it was, however a test ended.
+        e2e::Process restore("/usr/bin/xset", {"s", "default"});
+        restore.Wait(5s);
         if (display_ != nullptr) {
             XCloseDisplay(display_);
         }
@@ -189,7 +192,7 @@ TEST_F(IdleWatchX11, StartsNothingWhileTheServersSaverIsTurnedOffAndStartsOnceIt
     std::this_thread::sleep_for(4s);
     EXPECT_TRUE(ChildrenOf(watcher->pid()).empty()) << "a saver started while inhibited";
     e2e::Process on("/usr/bin/xset", {"s", "default"});
-    ASSERT_EQ(on.Wait(5s), 0);
+    ASSERT_EQ(on.Wait(5s), 0);  // (TearDown turns it on as well, should the test end before)
     // Still idle: the watcher looks again after the wait and starts the saver.
     const pid_t saver = WaitForSaver(watcher->pid(), 10s);
     EXPECT_NE(saver, 0) << testing_support::ReadWholeFile(logs_.File("watch.log"));
