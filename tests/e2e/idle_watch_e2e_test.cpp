@@ -238,6 +238,41 @@ TEST_F(IdleWatchX11, ASecondWatcherInTheSessionRefuses) {
     EXPECT_EQ(first->Wait(10s), 0);
 }
 
+TEST(IdleWatch, TheXServerGoingAwayEndsTheSaverAndTheWatcher) {
+    if (!fs::exists("/usr/bin/Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    e2e::ProgramCopy program;
+    testing_support::TempFolder logs;
+    testing_support::TempFolder runtime;
+    ::chmod(runtime.path().c_str(), 0700);
+    const std::string display = ":" + std::to_string(500 + ::getpid() % 400);
+    e2e::Process server("/usr/bin/Xvfb",
+                        {display, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {},
+                        logs.File("xvfb.log"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Display* ready = XOpenDisplay(display.c_str());
+            if (ready != nullptr) {
+                XCloseDisplay(ready);
+            }
+            return ready != nullptr;
+        },
+        20s))
+        << testing_support::ReadWholeFile(logs.File("xvfb.log"));
+    e2e::Process watcher(
+        program.Grindle(), {"--watch", "1"},
+        {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime.path()},
+        logs.File("watch.log"));
+    const pid_t saver = WaitForSaver(watcher.pid(), 15s);
+    ASSERT_NE(saver, 0) << testing_support::ReadWholeFile(logs.File("watch.log"));
+    server.Kill(SIGTERM);
+    EXPECT_EQ(watcher.Wait(15s), 1);
+    EXPECT_TRUE(ProcessGone(saver, 5s));
+    const std::string log = testing_support::ReadWholeFile(logs.File("watch.log"));
+    EXPECT_NE(log.find("went away"), std::string::npos) << log;
+}
+
 TEST(IdleWatch, ACommandLineItCannotUseAndASessionWithoutDisplay) {
     e2e::ProgramCopy program;
     testing_support::TempFolder logs;
