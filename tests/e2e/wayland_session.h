@@ -197,8 +197,10 @@ inline void RemoveLeftoverTestUsers() {
 
 class WaylandSession {
   public:
+    // `output_count` outputs of that size side by side, the first the primary (weston's
+    // headless backend has one).
     static std::unique_ptr<WaylandSession> Start(Compositor compositor, int width, int height,
-                                                 std::string& why_not) {
+                                                 std::string& why_not, int output_count = 1) {
         namespace detail = wayland_session_detail;
         why_not.clear();
         if (::geteuid() != 0) {
@@ -210,18 +212,29 @@ class WaylandSession {
             why_not = program + " is not installed";
             return nullptr;
         }
+        if (compositor == Compositor::kWeston && output_count != 1) {
+            why_not = "weston's headless backend has one output";
+            return nullptr;
+        }
         detail::RemoveLeftoverTestUsers();
-        std::unique_ptr<WaylandSession> session(new WaylandSession(compositor, width, height));
+        std::unique_ptr<WaylandSession> session(
+            new WaylandSession(compositor, width, height, output_count));
         if (!session->MakeUser(why_not) || !session->StartBus(why_not) ||
             !session->StartCompositor(why_not) || !session->WaitUntilReady(why_not) ||
             !session->HoldInputDevices(why_not)) {
             return nullptr;
         }
+        for (int added = 1; compositor == Compositor::kSway && added < output_count; ++added) {
+            if (!session->AddOutput(width, height)) {
+                why_not = "sway did not add an output";
+                return nullptr;
+            }
+        }
         return session;
     }
 
     ~WaylandSession() {
-        mutter_input_.reset();
+        input_client_.reset();
         pointer_.reset();
         for (int fd : {input_commands_, input_replies_}) {
             if (fd >= 0) {
@@ -405,20 +418,21 @@ class WaylandSession {
     }
 
     // Input needs a compositor that takes input from a client: headless weston has none.
+    // A key or a click comes 300 ms after the call, as a hand's would: a window mapped just
+    // before gets its keyboard focus (and on mutter its pointer) a moment after its first
+    // frame, and what comes before goes elsewhere.
     bool PressKey() {
-        const std::string space = std::to_string(kKeySpace);
         switch (compositor_) {
             case Compositor::kSway: {
-                // wtype uploads its own keymap first; without the pause the key can arrive
-                // before the client has the keymap.
+                // wtype uploads its own keymap first and waits the 300 ms before the key.
                 int status = -1;
-                RunAsUserWaiting({"wtype", "-s", "300", "-k", "space"}, &status);
+                last_error_ = RunAsUserWaiting({"wtype", "-s", "300", "-k", "space"}, &status);
                 return status == 0;
             }
             case Compositor::kKwin:
-                return KwinFakeInput({"key", space});
             case Compositor::kMutter:
-                return MutterInput("key " + space);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return InputCommand("key " + std::to_string(kKeySpace));
             case Compositor::kWeston:
                 return false;
         }
@@ -428,12 +442,13 @@ class WaylandSession {
     bool Click() {
         switch (compositor_) {
             case Compositor::kSway:
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return SwayCommand("seat seat0 cursor press button1") &&
                        SwayCommand("seat seat0 cursor release button1");
             case Compositor::kKwin:
-                return KwinFakeInput({"click"});
             case Compositor::kMutter:
-                return MutterInput("click");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return InputCommand("click");
             case Compositor::kWeston:
                 return false;
         }
@@ -441,15 +456,13 @@ class WaylandSession {
     }
 
     bool MovePointer(int x, int y) {
-        const std::string to_x = std::to_string(x);
-        const std::string to_y = std::to_string(y);
+        const std::string to = std::to_string(x) + " " + std::to_string(y);
         switch (compositor_) {
             case Compositor::kSway:
-                return SwayCommand("seat seat0 cursor set " + to_x + " " + to_y);
+                return SwayCommand("seat seat0 cursor set " + to);
             case Compositor::kKwin:
-                return KwinFakeInput({"move", to_x, to_y});
             case Compositor::kMutter:
-                return MutterInput("move " + to_x + " " + to_y);
+                return InputCommand("move " + to);
             case Compositor::kWeston:
                 return false;
         }
@@ -476,6 +489,9 @@ class WaylandSession {
         return client;
     }
 
+    // The compositor's own process (for tests that stop it for a while).
+    pid_t CompositorPid() const { return compositor_process_ ? compositor_process_->pid() : -1; }
+
     void KillCompositor() {
         const pid_t pid = CompositorPid();
         if (pid > 0) {
@@ -489,8 +505,8 @@ class WaylandSession {
     // The socket's name where the compositor takes one (sway picks its own).
     static constexpr const char* kSocket = "wayland-1";
 
-    WaylandSession(Compositor compositor, int width, int height)
-        : compositor_(compositor), width_(width), height_(height) {
+    WaylandSession(Compositor compositor, int width, int height, int output_count)
+        : compositor_(compositor), width_(width), height_(height), output_count_(output_count) {
         static int sessions = 0;
         user_ = wayland_session_detail::kUserPrefix + std::to_string(::getpid()) + "-" +
                 std::to_string(sessions++);
@@ -608,7 +624,14 @@ class WaylandSession {
                 command = {"/usr/bin/sway", "-c", config};
                 break;
             }
-            case Compositor::kWeston:
+            case Compositor::kWeston: {
+                // No animations: what a screenshot shows does not depend on when it is taken.
+                const std::string config = folder_.File("weston.ini");
+                testing_support::WriteWholeFile(
+                    config,
+                    "[shell]\nstartup-animation=none\nanimation=none\n"
+                    "close-animation=none\nfocus-animation=none\npanel-position=none\n");
+                ChownToUser(config);
                 // --debug lets weston-screenshooter read the output.
                 command = {"/usr/bin/weston",
                            "--backend=headless-backend.so",
@@ -616,9 +639,10 @@ class WaylandSession {
                            "--width=" + std::to_string(width_),
                            "--height=" + std::to_string(height_),
                            "--socket=" + std::string(kSocket),
-                           "--no-config",
+                           "--config=" + config,
                            "--debug"};
                 break;
+            }
             case Compositor::kKwin: {
                 // The installed binary has a file capability, which a container refuses to
                 // start; a plain copy (its name still ending in kwin_wayland) runs.
@@ -637,13 +661,18 @@ class WaylandSession {
                            std::to_string(height_),
                            "--socket",
                            kSocket,
+                           "--output-count",
+                           std::to_string(output_count_),
                            "--no-lockscreen",
                            "--no-global-shortcuts"};
                 break;
             }
             case Compositor::kMutter:
-                command = {"/usr/bin/mutter",   "--wayland", "--headless",        "--no-x11",
-                           "--virtual-monitor", size,        "--wayland-display", kSocket};
+                command = {"/usr/bin/mutter", "--wayland",         "--headless",
+                           "--no-x11",        "--wayland-display", kSocket};
+                for (int output = 0; output < output_count_; ++output) {
+                    command.insert(command.end(), {"--virtual-monitor", size});
+                }
                 break;
         }
         compositor_process_ = AsUser(command, env, folder_.File("compositor.log"));
@@ -666,7 +695,10 @@ class WaylandSession {
                     socket_ = FindSocket();
                     return false;
                 }
-                return !Outputs().empty() &&
+                // sway starts with one output and adds the others when ready.
+                const size_t expected =
+                    compositor_ == Compositor::kSway ? 1 : static_cast<size_t>(output_count_);
+                return Outputs().size() == expected &&
                        (compositor_ != Compositor::kSway || !SwaySocket().empty());
             },
             detail::kStartLimit);
@@ -755,19 +787,32 @@ class WaylandSession {
 
     // A headless compositor has no input device, and its seat offers clients no keyboard or
     // pointer until one appears; a client that binds them after the first event misses it.
-    // Devices held from the start: mutter's remote-desktop session brings both; sway gets a
-    // virtual pointer (wtype brings a keyboard of its own); KWin's seat has both already.
+    // Devices held from the start: mutter's remote-desktop session brings both (they appear
+    // with their first events), KWin's fake input a pointer while its client stays connected
+    // (KWin has a keyboard already), sway a virtual pointer (wtype brings a keyboard of its
+    // own).
     bool HoldInputDevices(std::string& why_not) {
-        if (compositor_ == Compositor::kMutter) {
-            if (!StartMutterInput()) {
-                why_not = "no remote-desktop session on mutter: " + last_error_ + "\n" +
-                          testing_support::ReadWholeFile(folder_.File("remote_desktop.log"));
-                return false;
-            }
-            return true;
-        }
-        if (compositor_ != Compositor::kSway) {
-            return true;
+        switch (compositor_) {
+            case Compositor::kMutter:
+                if (!StartInputClient(ClientPath(GRINDLE_MUTTER_REMOTE_DESKTOP)) ||
+                    !InputCommand("key " + std::to_string(kKeyLeftShift)) ||
+                    !InputCommand("move 0 0")) {
+                    why_not = "no remote-desktop session on mutter: " + last_error_ + "\n" +
+                              testing_support::ReadWholeFile(folder_.File("input_client.log"));
+                    return false;
+                }
+                return true;
+            case Compositor::kKwin:
+                if (!StartInputClient(ClientPath(GRINDLE_KWIN_FAKE_INPUT))) {
+                    why_not = "no fake input on KWin: " + last_error_ + "\n" +
+                              testing_support::ReadWholeFile(folder_.File("input_client.log"));
+                    return false;
+                }
+                return true;
+            case Compositor::kSway:
+                break;
+            case Compositor::kWeston:
+                return true;
         }
         const std::string ready = folder_.File("shots/pointer");
         pointer_ = Run({ClientPath(GRINDLE_VIRTUAL_POINTER), ready}, {},
@@ -783,31 +828,13 @@ class WaylandSession {
         return true;
     }
 
-    pid_t CompositorPid() const { return compositor_process_ ? compositor_process_->pid() : -1; }
-
-    bool KwinFakeInput(const std::vector<std::string>& args) {
-        std::vector<std::string> command = {ClientPath(GRINDLE_KWIN_FAKE_INPUT)};
-        command.insert(command.end(), args.begin(), args.end());
-        int status = -1;
-        RunAsUserWaiting(command, &status);
-        return status == 0;
-    }
-
-    // One command to the remote-desktop client, started at the first; true when it answered
-    // "ok".
-    bool MutterInput(const std::string& command) {
-        if (mutter_input_ == nullptr && !StartMutterInput()) {
-            return false;
-        }
-        const std::string line = command + "\n";
-        return ::write(input_commands_, line.data(), line.size()) ==
-                   static_cast<ssize_t>(line.size()) &&
-               ReadInputReply() == "ok";
-    }
-    bool StartMutterInput() {
+    // The input client of KWin or mutter, which stays connected for the whole session and
+    // takes one command a line through a pipe, answering each on another.
+    bool StartInputClient(const std::string& program) {
         const std::string commands = folder_.File("input.commands");
         const std::string replies = folder_.File("input.replies");
         if (::mkfifo(commands.c_str(), 0600) != 0 || ::mkfifo(replies.c_str(), 0600) != 0) {
+            last_error_ = "no pipes";
             return false;
         }
         ChownToUser(commands);
@@ -816,16 +843,26 @@ class WaylandSession {
         // session lives.
         input_commands_ = ::open(commands.c_str(), O_RDWR | O_CLOEXEC);
         input_replies_ = ::open(replies.c_str(), O_RDWR | O_CLOEXEC);
-        mutter_input_ = Run({ClientPath(GRINDLE_MUTTER_REMOTE_DESKTOP), commands, replies}, {},
-                            folder_.File("remote_desktop.log"));
+        input_client_ = Run({program, commands, replies}, {}, folder_.File("input_client.log"));
         last_error_ = ReadInputReply();
         if (last_error_ != "ready") {
-            mutter_input_.reset();
+            input_client_.reset();
             return false;
         }
-        // mutter's seat gets its keyboard and pointer with their first events: a shift key
-        // and a move, before any client looks.
-        return MutterInput("key " + std::to_string(kKeyLeftShift)) && MutterInput("move 0 0");
+        return true;
+    }
+    // One command to the input client; true when it answered "ok".
+    bool InputCommand(const std::string& command) {
+        if (input_client_ == nullptr) {
+            return false;
+        }
+        const std::string line = command + "\n";
+        if (::write(input_commands_, line.data(), line.size()) !=
+            static_cast<ssize_t>(line.size())) {
+            return false;
+        }
+        last_error_ = ReadInputReply();
+        return last_error_ == "ok";
     }
     std::string ReadInputReply() {
         std::string line;
@@ -841,7 +878,7 @@ class WaylandSession {
                     return line;
                 }
                 line += c;
-            } else if (!mutter_input_->Running()) {
+            } else if (!input_client_->Running()) {
                 break;
             }
         }
@@ -852,6 +889,7 @@ class WaylandSession {
     Compositor compositor_;
     int width_;
     int height_;
+    int output_count_;
     std::string user_;
     std::string home_;
     uid_t uid_ = 0;
@@ -860,7 +898,7 @@ class WaylandSession {
     std::unique_ptr<Process> bus_;
     std::unique_ptr<Process> compositor_process_;
     std::string last_error_;
-    std::unique_ptr<Process> mutter_input_;
+    std::unique_ptr<Process> input_client_;
     std::unique_ptr<Process> pointer_;
     int input_commands_ = -1;
     int input_replies_ = -1;

@@ -119,6 +119,35 @@ TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
     EXPECT_EQ(session_->Outputs(), std::vector<std::string>{first});
 }
 
+// Sessions started with two outputs: side by side, the same size, each read back where the
+// compositor can be read.
+TEST(WaylandSessionOutputs, StartsWithTwoOutputsWhereAsked) {
+    std::string not_here;
+    for (Compositor compositor : {Compositor::kSway, Compositor::kKwin, Compositor::kMutter}) {
+        SCOPED_TRACE(e2e::NameOf(compositor));
+        std::string why_not;
+        auto session = WaylandSession::Start(compositor, 640, 480, why_not, 2);
+        if (session == nullptr) {
+            not_here += std::string(e2e::NameOf(compositor)) + ": " + why_not + "\n";
+            continue;
+        }
+        const auto outputs = session->OutputSizes();
+        ASSERT_EQ(outputs.size(), 2u);
+        for (const auto& [name, size] : outputs) {
+            EXPECT_EQ(size, "640x480") << name;
+            const std::string shot = ShotPath(compositor, "two-outputs-" + name);
+            if (session->Screenshot(name, shot)) {
+                EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
+            }
+        }
+    }
+    std::string why_not;
+    EXPECT_EQ(WaylandSession::Start(Compositor::kWeston, 640, 480, why_not, 2), nullptr);
+    if (!not_here.empty()) {
+        GTEST_SKIP() << "not started here:\n" << not_here;
+    }
+}
+
 // What a client of the session gets from PressKey, MovePointer and Click.
 TEST_P(WaylandSessionTest, KeysPointerMovesAndClicksReachAFullScreenClient) {
     const std::string log = session_->home() + "/input.log";
