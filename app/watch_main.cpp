@@ -152,7 +152,7 @@ int WatchMain(int argc, char** argv) {
         if (mutter) {
             source = mutter.get();
             source_name = "org.gnome.Mutter.IdleMonitor";
-            x11.reset();
+            // The X connection stays open (unused): the event loop watches its descriptor.
         }
     }
     if (source == nullptr && x11) {

@@ -6,6 +6,7 @@
 #include <X11/extensions/scrnsaver.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -154,7 +155,7 @@ void X11IdleSource::Check() {
     if (!idle_reported_) {
         next = std::max(wait_ - idle, kShortestCheck);
     } else if (resume_wanted_) {
-        next = kResumeCheck;
+        next = std::clamp(wait_ / 4, kQuickestResumeCheck, kSlowestResumeCheck);
     }
     loop_.After(next, [this] { Check(); });
 }

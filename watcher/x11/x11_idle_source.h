@@ -29,8 +29,10 @@ class X11IdleSource : public IdleSource, public InhibitCheck {
     bool Inhibited() override;
 
     // How often the user's return is looked for while the saver runs or an inhibitor holds it
-    // back: the server tells of no input by itself.
-    static constexpr std::chrono::milliseconds kResumeCheck{500};
+    // back (the server tells of no input by itself): a quarter of the wait, within these
+    // bounds. The saver ends at input on X11 by itself; this is for the inhibited idle time.
+    static constexpr std::chrono::milliseconds kQuickestResumeCheck{500};
+    static constexpr std::chrono::milliseconds kSlowestResumeCheck{5000};
 
   private:
     X11IdleSource(SourceLoop& loop, _XDisplay* display) : loop_(loop), display_(display) {}
