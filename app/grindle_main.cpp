@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/watch_main.h"
 #include "game/game.h"
 #include "platform/qt/foreign_game_window.h"
 #include "platform/qt/qt_platform.h"
@@ -77,6 +78,9 @@ class SettingsOnDemand : public saver::Form {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--add-to-xscreensaver") {
         return platform::xscreensaver::AddRunningProgramToUserFile();  // no display needed
+    }
+    if (argc >= 2 && std::string(argv[1]) == "--watch") {
+        return app::WatchMain(argc, argv);  // the idle watcher: no window of its own
     }
     const saver::Invocation invocation =
         saver::UnderstandCommandLine(std::vector<std::string>(argv, argv + argc));

@@ -8,6 +8,8 @@
 #   app/                                 the programs' entry points: wire a backend to the rest
 #   saver/                               start-up, modes, the end of a run; owns the forms
 #   game/  settings_dialog/  mailer/     the game and the two forms (never each other)
+#   watcher/                             the idle watcher (Grindle --watch); its idle sources
+#                                        and process parts in watcher/<system>/
 #   views/                               what the forms' views share (only the forms use it)
 #   graphics/  settings/                 pictures and sprites; the settings file
 #   platform/ (the interface)            the headers the core calls, one per need
@@ -22,7 +24,7 @@ set -euo pipefail
 
 tree="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 
-LAYERED="app saver game settings_dialog mailer views graphics settings platform conversions"
+LAYERED="app saver game settings_dialog mailer watcher views graphics settings platform conversions"
 BACKENDS="posix qt x11 windows wayland"
 
 files=()
@@ -42,6 +44,7 @@ awk -v tree="$tree/" -v backends="$BACKENDS" '
 BEGIN {
     rank["conversions"] = 1; rank["platform"] = 2; rank["graphics"] = 3; rank["settings"] = 3
     rank["views"] = 4; rank["game"] = 5; rank["settings_dialog"] = 5; rank["mailer"] = 5
+    rank["watcher"] = 5
     rank["saver"] = 6; rank["app"] = 7
     n = split(backends, names, " ")
     for (i = 1; i <= n; ++i) {
@@ -65,9 +68,13 @@ function layer_of(p,    parts) {
     }
     return parts[1]
 }
-# The part of a module for one system: settings/windows/..., settings/posix/...
+# The part of a module for one system: settings/windows/..., settings/posix/..., and the
+# sources and the event loop of the idle watcher: watcher/wayland/..., watcher/dbus/...
 function is_system_part(p,    parts) {
     split(p, parts, "/")
+    if (parts[1] == "watcher" && (parts[2] == "wayland" || parts[2] == "dbus" || parts[2] == "x11" || parts[2] == "qt")) {
+        return 1
+    }
     return parts[1] != "platform" && (parts[2] == "posix" || parts[2] == "windows")
 }
 # A forms view: settings_dialog/qt/..., mailer/win32/...

@@ -19,7 +19,9 @@ windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libxrender1 libxr
                   pulseaudio-utils)
 test_packages=(xdotool x11-utils imagemagick clang-format clang-tidy qemu-user
                xscreensaver xsecurelock lintian pulseaudio pulseaudio-utils procps
-               sway weston kwin-wayland mutter grim wtype swayidle dbus)
+               sway weston kwin-wayland mutter grim wtype swayidle dbus pipewire wireplumber
+               gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
+               gstreamer1.0-plugins-good)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

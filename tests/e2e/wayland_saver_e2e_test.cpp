@@ -79,23 +79,6 @@ long long CpuTicks(pid_t pid) {
     return utime + stime;
 }
 
-// The compositor's own process among the test user's.
-pid_t CompositorProcess() {
-    const passwd* user = ::getpwnam(e2e::wayland_session_detail::kUser);
-    if (user == nullptr) {
-        return -1;
-    }
-    for (pid_t pid : e2e::wayland_session_detail::ProcessesOf(user->pw_uid)) {
-        std::string name = testing_support::ReadWholeFile("/proc/" + std::to_string(pid) + "/comm");
-        name = name.substr(0, name.find('\n'));
-        if (name == "sway" || name == "weston" || name == "mutter" ||
-            name.find("kwin_wayland") != std::string::npos) {
-            return pid;
-        }
-    }
-    return -1;
-}
-
 class WaylandSaverTest : public ::testing::TestWithParam<Compositor> {
   protected:
     void SetUp() override {
@@ -245,7 +228,7 @@ TEST_P(WaylandSaverTest, TheCompositorGoneEndsTheRunWithTheStatisticsSaved) {
 // game waits where it is and goes on when frames are asked for again.
 TEST_P(WaylandSaverTest, NoFrameIsDrawnWhileTheCompositorAsksForNone) {
     StartRun();
-    const pid_t compositor = CompositorProcess();
+    const pid_t compositor = session_->CompositorPid();
     ASSERT_GT(compositor, 0);
     const pid_t grindle = run_->pid();
     std::this_thread::sleep_for(1s);  // past the start's work

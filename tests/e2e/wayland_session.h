@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,9 @@ namespace wayland_session_detail {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-inline const char* const kUser = "grindle-wl-test";
+// The test users are named "grindle-wl-<process id>-<number>": sessions of two test programs
+// running at once do not meet, and a user whose program has gone is a leftover.
+inline const char* const kUserPrefix = "grindle-wl-";
 inline const char* const kPath = "/usr/local/bin:/usr/bin:/bin";
 // Slow machines (two cores shared by a parallel build) take seconds to start a compositor.
 inline constexpr std::chrono::seconds kStartLimit{45};
@@ -145,10 +148,10 @@ inline std::string CommandOf(pid_t pid) {
     return comm;
 }
 
-// Ends every process of the test user and removes the user, with the folder it lived in
-// (a folder of ours below the temporary folder).
-inline void RemoveTestUser() {
-    passwd* entry = ::getpwnam(kUser);
+// Ends every process of the test user `name` and removes the user, with the folder it lived
+// in (a folder of ours below the temporary folder).
+inline void RemoveTestUser(const std::string& name) {
+    passwd* entry = ::getpwnam(name.c_str());
     if (entry == nullptr) {
         return;
     }
@@ -162,7 +165,7 @@ inline void RemoveTestUser() {
             return ProcessesOf(uid).empty();
         },
         10s);
-    Shell("userdel " + std::string(kUser));
+    Shell("userdel " + Quote(name));
     const fs::path folder = home.parent_path();
     std::error_code ignored;
     if (folder.parent_path() == fs::temp_directory_path(ignored) &&
@@ -171,12 +174,33 @@ inline void RemoveTestUser() {
     }
 }
 
+// The test users of programs that ended without removing them (killed, or crashed).
+inline void RemoveLeftoverTestUsers() {
+    std::vector<std::string> leftovers;
+    std::istringstream users(testing_support::ReadWholeFile("/etc/passwd"));
+    for (std::string line; std::getline(users, line);) {
+        const std::string name = line.substr(0, line.find(':'));
+        if (name.rfind(kUserPrefix, 0) != 0) {
+            continue;
+        }
+        const pid_t owner = std::atoi(name.c_str() + std::char_traits<char>::length(kUserPrefix));
+        if (owner <= 0 || (::kill(owner, 0) != 0 && errno == ESRCH)) {
+            leftovers.push_back(name);
+        }
+    }
+    for (const std::string& name : leftovers) {
+        RemoveTestUser(name);
+    }
+}
+
 }  // namespace wayland_session_detail
 
 class WaylandSession {
   public:
+    // `output_count` outputs of that size side by side, the first the primary (weston's
+    // headless backend has one).
     static std::unique_ptr<WaylandSession> Start(Compositor compositor, int width, int height,
-                                                 std::string& why_not) {
+                                                 std::string& why_not, int output_count = 1) {
         namespace detail = wayland_session_detail;
         why_not.clear();
         if (::geteuid() != 0) {
@@ -188,36 +212,65 @@ class WaylandSession {
             why_not = program + " is not installed";
             return nullptr;
         }
-        detail::RemoveTestUser();  // a leftover of an interrupted run
-        std::unique_ptr<WaylandSession> session(new WaylandSession(compositor, width, height));
-        if (!session->MakeUser(why_not) || !session->StartBus(why_not) ||
-            !session->StartCompositor(why_not) || !session->WaitUntilReady(why_not)) {
+        if (compositor == Compositor::kWeston && output_count != 1) {
+            why_not = "weston's headless backend has one output";
             return nullptr;
+        }
+        detail::RemoveLeftoverTestUsers();
+        std::unique_ptr<WaylandSession> session(
+            new WaylandSession(compositor, width, height, output_count));
+        if (!session->MakeUser(why_not) || !session->StartBus(why_not) ||
+            !session->StartCompositor(why_not) || !session->WaitUntilReady(why_not) ||
+            !session->HoldInputDevices(why_not)) {
+            return nullptr;
+        }
+        for (int added = 1; compositor == Compositor::kSway && added < output_count; ++added) {
+            if (!session->AddOutput(width, height)) {
+                why_not = "sway did not add an output";
+                return nullptr;
+            }
         }
         return session;
     }
 
     ~WaylandSession() {
-        helpers_.clear();
+        input_client_.reset();
+        pointer_.reset();
+        media_.clear();
+        for (int fd : {input_commands_, input_replies_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
         compositor_process_.reset();
         bus_.reset();
-        wayland_session_detail::RemoveTestUser();
+        wayland_session_detail::RemoveTestUser(user_);
     }
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
     Compositor compositor() const { return compositor_; }
     const std::string& home() const { return home_; }
+    const std::string& user() const { return user_; }
     std::string RuntimeDir() const { return folder_.File("run"); }
     // Where the compositor's standard error goes (for a failing test's message).
     std::string CompositorLog() const {
         return testing_support::ReadWholeFile(folder_.File("compositor.log"));
     }
+    // The session's copy of a test client (GRINDLE_INPUT_RECORDER, ...): the test user may not
+    // be allowed into the build folder.
+    std::string ClientPath(const std::string& built_client) const {
+        return folder_.File("bin/" +
+                            wayland_session_detail::fs::path(built_client).filename().string());
+    }
+
+    // What the last screenshot or input tool said, for a failing test's message.
+    const std::string& LastError() const { return last_error_; }
 
     std::vector<std::string> ClientEnvironment() const {
         std::vector<std::string> env = {"HOME=" + home_,
-                                        "USER=" + std::string(wayland_session_detail::kUser),
-                                        "LOGNAME=" + std::string(wayland_session_detail::kUser),
+                                        "USER=" + user_,
+                                        "LOGNAME=" + user_,
                                         "PATH=" + std::string(wayland_session_detail::kPath),
                                         "XDG_RUNTIME_DIR=" + RuntimeDir(),
                                         "XDG_SESSION_TYPE=wayland",
@@ -330,10 +383,39 @@ class WaylandSession {
         int status = -1;
         switch (compositor_) {
             case Compositor::kSway:
-                RunAsUserWaiting({"grim", "-o", output, shot}, &status);
+                last_error_ = RunAsUserWaiting({"grim", "-o", output, shot}, &status);
                 break;
-            default:
-                return false;
+            case Compositor::kKwin:
+                last_error_ =
+                    RunAsUserWaiting({ClientPath(GRINDLE_KWIN_SCREENSHOT), output, shot}, &status);
+                break;
+            case Compositor::kWeston: {
+                // weston-screenshooter (allowed by weston's --debug) writes every output into
+                // one file of a name of its own in its working folder; the session has one
+                // output.
+                const std::string folder = folder_.File("shots/weston");
+                fs::remove_all(folder, error);
+                fs::create_directories(folder, error);
+                ChownToUser(folder);
+                last_error_ = RunAsUserWaiting({"/bin/sh", "-c",
+                                                "cd " + wayland_session_detail::Quote(folder) +
+                                                    " && exec weston-screenshooter"},
+                                               &status);
+                for (const auto& entry : fs::directory_iterator(folder, error)) {
+                    if (entry.path().extension() == ".png") {
+                        fs::rename(entry.path(), shot, error);
+                    }
+                }
+                break;
+            }
+            case Compositor::kMutter:
+                if (media_.empty()) {
+                    last_error_ = "no PipeWire here (Debian's pipewire and wireplumber)";
+                    return false;
+                }
+                last_error_ = RunAsUserWaiting(
+                    {ClientPath(GRINDLE_MUTTER_SCREENSHOT), output, shot}, &status);
+                break;
         }
         if (status != 0 || !fs::exists(shot)) {
             return false;
@@ -342,45 +424,70 @@ class WaylandSession {
         return !error;
     }
 
+    // Input needs a compositor that takes input from a client: headless weston has none.
+    // A key or a click comes 300 ms after the call, as a hand's would: a window mapped just
+    // before gets its keyboard focus (and on mutter its pointer) a moment after its first
+    // frame, and what comes before goes elsewhere.
     bool PressKey() {
         switch (compositor_) {
             case Compositor::kSway: {
+                // wtype uploads its own keymap first and waits the 300 ms before the key.
                 int status = -1;
-                RunAsUserWaiting({"wtype", "-s", "300", "-k", "space"}, &status);
+                last_error_ = RunAsUserWaiting({"wtype", "-s", "300", "-k", "space"}, &status);
                 return status == 0;
             }
-            default:
+            case Compositor::kKwin:
+            case Compositor::kMutter:
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return InputCommand("key " + std::to_string(kKeySpace));
+            case Compositor::kWeston:
                 return false;
         }
+        return false;
     }
 
     bool Click() {
         switch (compositor_) {
             case Compositor::kSway:
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return SwayCommand("seat seat0 cursor press button1") &&
                        SwayCommand("seat seat0 cursor release button1");
-            default:
+            case Compositor::kKwin:
+            case Compositor::kMutter:
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return InputCommand("click");
+            case Compositor::kWeston:
                 return false;
         }
+        return false;
     }
 
     bool MovePointer(int x, int y) {
+        const std::string to = std::to_string(x) + " " + std::to_string(y);
         switch (compositor_) {
             case Compositor::kSway:
-                return SwayCommand("seat seat0 cursor set " + std::to_string(x) + " " +
-                                   std::to_string(y));
-            default:
+                return SwayCommand("seat seat0 cursor set " + to);
+            case Compositor::kKwin:
+            case Compositor::kMutter:
+                return InputCommand("move " + to);
+            case Compositor::kWeston:
                 return false;
         }
+        return false;
     }
 
+    // Nothing where the compositor has no inhibitor protocol (weston: it has no idle either).
     std::unique_ptr<Process> HoldIdleInhibitor() {
         namespace fs = wayland_session_detail::fs;
         const std::string ready = folder_.File("shots/inhibiting");
         std::error_code error;
         fs::remove(ready, error);
-        auto client =
-            Run({GRINDLE_IDLE_INHIBITOR_CLIENT, ready}, {}, folder_.File("idle_inhibitor.log"));
+        // mutter has no inhibitor protocol: a GNOME session asks its session manager, which
+        // this session lacks, so a stand-in answers.
+        const std::string program = compositor_ == Compositor::kMutter
+                                        ? ClientPath(GRINDLE_FAKE_SESSION_MANAGER)
+                                        : ClientPath(GRINDLE_IDLE_INHIBITOR_CLIENT);
+        auto client = Run({program, ready}, {}, folder_.File("idle_inhibitor.log"));
         const bool holding = wayland_session_detail::WaitUntil(
             [&] { return fs::exists(ready) || !client->Running(); }, std::chrono::seconds(20));
         if (!holding || !fs::exists(ready)) {
@@ -388,6 +495,9 @@ class WaylandSession {
         }
         return client;
     }
+
+    // The compositor's own process (for tests that stop it for a while).
+    pid_t CompositorPid() const { return compositor_process_ ? compositor_process_->pid() : -1; }
 
     void KillCompositor() {
         const pid_t pid = CompositorPid();
@@ -397,8 +507,17 @@ class WaylandSession {
     }
 
   private:
-    WaylandSession(Compositor compositor, int width, int height)
-        : compositor_(compositor), width_(width), height_(height) {}
+    static constexpr int kKeySpace = 57;  // evdev codes
+    static constexpr int kKeyLeftShift = 42;
+    // The socket's name where the compositor takes one (sway picks its own).
+    static constexpr const char* kSocket = "wayland-1";
+
+    WaylandSession(Compositor compositor, int width, int height, int output_count)
+        : compositor_(compositor), width_(width), height_(height), output_count_(output_count) {
+        static int sessions = 0;
+        user_ = wayland_session_detail::kUserPrefix + std::to_string(::getpid()) + "-" +
+                std::to_string(sessions++);
+    }
 
     static std::string ProgramOf(Compositor compositor) {
         switch (compositor) {
@@ -428,14 +547,32 @@ class WaylandSession {
         fs::create_directories(folder_.File("shots"), error);
         int status = -1;
         const std::string log = detail::Shell(
-            "useradd -M -d " + detail::Quote(home_) + " -s /bin/sh " + detail::kUser, &status);
-        passwd* entry = ::getpwnam(detail::kUser);
+            "useradd -M -d " + detail::Quote(home_) + " -s /bin/sh " + user_, &status);
+        passwd* entry = ::getpwnam(user_.c_str());
         if (status != 0 || entry == nullptr) {
             why_not = "useradd failed: " + log;
             return false;
         }
         uid_ = entry->pw_uid;
         gid_ = entry->pw_gid;
+        fs::create_directories(folder_.File("bin"), error);
+        for (const char* client :
+             {GRINDLE_WAYLAND_PROBE, GRINDLE_IDLE_INHIBITOR_CLIENT, GRINDLE_VIRTUAL_POINTER,
+              GRINDLE_INPUT_RECORDER, GRINDLE_KWIN_FAKE_INPUT, GRINDLE_KWIN_SCREENSHOT,
+              GRINDLE_MUTTER_REMOTE_DESKTOP, GRINDLE_MUTTER_SCREENSHOT,
+              GRINDLE_FAKE_SESSION_MANAGER}) {
+            fs::copy_file(client, ClientPath(client), error);
+        }
+        // KWin lets a program take screenshots when a desktop entry of its executable names
+        // the interface.
+        const std::string applications = home_ + "/.local/share/applications";
+        fs::create_directories(applications, error);
+        testing_support::WriteWholeFile(
+            applications + "/grindle-test-screenshot.desktop",
+            "[Desktop Entry]\nType=Application\nName=Screenshots of the Wayland tests\n"
+            "NoDisplay=true\nExec=" +
+                ClientPath(GRINDLE_KWIN_SCREENSHOT) +
+                "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
         // The folder is the user's alone: the runtime folder must be 0700 and owned by it.
         ChownToUser(folder_.path());
         fs::permissions(RuntimeDir(), fs::perms::owner_all, error);
@@ -470,11 +607,32 @@ class WaylandSession {
 
     std::vector<std::string> BaseEnvironment() const {
         return {"HOME=" + home_,
-                "USER=" + std::string(wayland_session_detail::kUser),
-                "LOGNAME=" + std::string(wayland_session_detail::kUser),
+                "USER=" + user_,
+                "LOGNAME=" + user_,
                 "PATH=" + std::string(wayland_session_detail::kPath),
                 "XDG_RUNTIME_DIR=" + RuntimeDir(),
                 "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+    }
+
+    // mutter casts its monitors to PipeWire, the only way to read them without a shell: a
+    // PipeWire daemon and its session manager (which links the cast to its reader) of the
+    // session's own, where they are installed.
+    void StartMedia() {
+        if (!wayland_session_detail::fs::exists("/usr/bin/pipewire") ||
+            !wayland_session_detail::fs::exists("/usr/bin/wireplumber")) {
+            return;
+        }
+        media_.push_back(
+            AsUser({"/usr/bin/pipewire"}, BaseEnvironment(), folder_.File("pipewire.log")));
+        const std::string socket = RuntimeDir() + "/pipewire-0";
+        if (!wayland_session_detail::WaitUntil(
+                [&] { return wayland_session_detail::fs::exists(socket); },
+                std::chrono::seconds(20))) {
+            media_.clear();
+            return;
+        }
+        media_.push_back(
+            AsUser({"/usr/bin/wireplumber"}, BaseEnvironment(), folder_.File("wireplumber.log")));
     }
 
     bool StartCompositor(std::string& why_not) {
@@ -495,9 +653,57 @@ class WaylandSession {
                 command = {"/usr/bin/sway", "-c", config};
                 break;
             }
-            default:
-                why_not = std::string(NameOf(compositor_)) + " is not supported by the harness yet";
-                return false;
+            case Compositor::kWeston: {
+                // No animations: what a screenshot shows does not depend on when it is taken.
+                const std::string config = folder_.File("weston.ini");
+                testing_support::WriteWholeFile(
+                    config,
+                    "[shell]\nstartup-animation=none\nanimation=none\n"
+                    "close-animation=none\nfocus-animation=none\npanel-position=none\n");
+                ChownToUser(config);
+                // --debug lets weston-screenshooter read the output.
+                command = {"/usr/bin/weston",
+                           "--backend=headless-backend.so",
+                           "--use-pixman",
+                           "--width=" + std::to_string(width_),
+                           "--height=" + std::to_string(height_),
+                           "--socket=" + std::string(kSocket),
+                           "--config=" + config,
+                           "--debug"};
+                break;
+            }
+            case Compositor::kKwin: {
+                // The installed binary has a file capability, which a container refuses to
+                // start; a plain copy (its name still ending in kwin_wayland) runs.
+                const std::string copy = folder_.File("bin/kwin_wayland");
+                std::error_code error;
+                wayland_session_detail::fs::copy_file(
+                    "/usr/bin/kwin_wayland", copy,
+                    wayland_session_detail::fs::copy_options::overwrite_existing, error);
+                ChownToUser(folder_.File("bin"));
+                env.push_back("KWIN_WAYLAND_NO_PERMISSION_CHECKS=1");
+                command = {copy,
+                           "--virtual",
+                           "--width",
+                           std::to_string(width_),
+                           "--height",
+                           std::to_string(height_),
+                           "--socket",
+                           kSocket,
+                           "--output-count",
+                           std::to_string(output_count_),
+                           "--no-lockscreen",
+                           "--no-global-shortcuts"};
+                break;
+            }
+            case Compositor::kMutter:
+                StartMedia();
+                command = {"/usr/bin/mutter", "--wayland",         "--headless",
+                           "--no-x11",        "--wayland-display", kSocket};
+                for (int output = 0; output < output_count_; ++output) {
+                    command.insert(command.end(), {"--virtual-monitor", size});
+                }
+                break;
         }
         compositor_process_ = AsUser(command, env, folder_.File("compositor.log"));
         if (compositor_process_->pid() <= 0) {
@@ -519,7 +725,10 @@ class WaylandSession {
                     socket_ = FindSocket();
                     return false;
                 }
-                return !Outputs().empty() &&
+                // sway starts with one output and adds the others when ready.
+                const size_t expected =
+                    compositor_ == Compositor::kSway ? 1 : static_cast<size_t>(output_count_);
+                return Outputs().size() == expected &&
                        (compositor_ != Compositor::kSway || !SwaySocket().empty());
             },
             detail::kStartLimit);
@@ -564,7 +773,7 @@ class WaylandSession {
 
     std::string ProbeOutput() {
         int status = -1;
-        const std::string output = RunAsUserWaiting({GRINDLE_WAYLAND_PROBE}, &status);
+        const std::string output = RunAsUserWaiting({ClientPath(GRINDLE_WAYLAND_PROBE)}, &status);
         return status == 0 ? output : "";
     }
 
@@ -606,20 +815,124 @@ class WaylandSession {
                                          error_file);
     }
 
-    // The compositor itself (not the session runner around it, where there is one).
-    pid_t CompositorPid() const { return compositor_process_ ? compositor_process_->pid() : -1; }
+    // A headless compositor has no input device, and its seat offers clients no keyboard or
+    // pointer until one appears; a client that binds them after the first event misses it.
+    // Devices held from the start: mutter's remote-desktop session brings both (they appear
+    // with their first events), KWin's fake input a pointer while its client stays connected
+    // (KWin has a keyboard already), sway a virtual pointer (wtype brings a keyboard of its
+    // own).
+    bool HoldInputDevices(std::string& why_not) {
+        switch (compositor_) {
+            case Compositor::kMutter:
+                if (!StartInputClient(ClientPath(GRINDLE_MUTTER_REMOTE_DESKTOP)) ||
+                    !InputCommand("key " + std::to_string(kKeyLeftShift)) ||
+                    !InputCommand("move 0 0")) {
+                    why_not = "no remote-desktop session on mutter: " + last_error_ + "\n" +
+                              testing_support::ReadWholeFile(folder_.File("input_client.log"));
+                    return false;
+                }
+                return true;
+            case Compositor::kKwin:
+                if (!StartInputClient(ClientPath(GRINDLE_KWIN_FAKE_INPUT))) {
+                    why_not = "no fake input on KWin: " + last_error_ + "\n" +
+                              testing_support::ReadWholeFile(folder_.File("input_client.log"));
+                    return false;
+                }
+                return true;
+            case Compositor::kSway:
+                break;
+            case Compositor::kWeston:
+                return true;
+        }
+        const std::string ready = folder_.File("shots/pointer");
+        pointer_ = Run({ClientPath(GRINDLE_VIRTUAL_POINTER), ready}, {},
+                       folder_.File("virtual_pointer.log"));
+        if (!wayland_session_detail::WaitUntil(
+                [&] { return wayland_session_detail::fs::exists(ready) || !pointer_->Running(); },
+                std::chrono::seconds(20)) ||
+            !wayland_session_detail::fs::exists(ready)) {
+            why_not = "no virtual pointer: " +
+                      testing_support::ReadWholeFile(folder_.File("virtual_pointer.log"));
+            return false;
+        }
+        return true;
+    }
+
+    // The input client of KWin or mutter, which stays connected for the whole session and
+    // takes one command a line through a pipe, answering each on another.
+    bool StartInputClient(const std::string& program) {
+        const std::string commands = folder_.File("input.commands");
+        const std::string replies = folder_.File("input.replies");
+        if (::mkfifo(commands.c_str(), 0600) != 0 || ::mkfifo(replies.c_str(), 0600) != 0) {
+            last_error_ = "no pipes";
+            return false;
+        }
+        ChownToUser(commands);
+        ChownToUser(replies);
+        // Opened for reading and writing, the pipes never block here and never end while the
+        // session lives.
+        input_commands_ = ::open(commands.c_str(), O_RDWR | O_CLOEXEC);
+        input_replies_ = ::open(replies.c_str(), O_RDWR | O_CLOEXEC);
+        input_client_ = Run({program, commands, replies}, {}, folder_.File("input_client.log"));
+        last_error_ = ReadInputReply();
+        if (last_error_ != "ready") {
+            input_client_.reset();
+            return false;
+        }
+        return true;
+    }
+    // One command to the input client; true when it answered "ok".
+    bool InputCommand(const std::string& command) {
+        if (input_client_ == nullptr) {
+            return false;
+        }
+        const std::string line = command + "\n";
+        if (::write(input_commands_, line.data(), line.size()) !=
+            static_cast<ssize_t>(line.size())) {
+            return false;
+        }
+        last_error_ = ReadInputReply();
+        return last_error_ == "ok";
+    }
+    std::string ReadInputReply() {
+        std::string line;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd ready = {input_replies_, POLLIN, 0};
+            if (::poll(&ready, 1, 100) == 1) {
+                char c = 0;
+                if (::read(input_replies_, &c, 1) != 1) {
+                    break;
+                }
+                if (c == '\n') {
+                    return line;
+                }
+                line += c;
+            } else if (!input_client_->Running()) {
+                break;
+            }
+        }
+        return "error: no answer; " + line;
+    }
 
     testing_support::TempFolder folder_;
     Compositor compositor_;
     int width_;
     int height_;
+    int output_count_;
+    std::string user_;
     std::string home_;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
     std::string socket_;
     std::unique_ptr<Process> bus_;
     std::unique_ptr<Process> compositor_process_;
-    std::vector<std::unique_ptr<Process>> helpers_;  // clients the session keeps running
+    std::string last_error_;
+    std::unique_ptr<Process> input_client_;
+    std::vector<std::unique_ptr<Process>> media_;
+    std::unique_ptr<Process> pointer_;
+    int input_commands_ = -1;
+    int input_replies_ = -1;
 };
 
 }  // namespace e2e

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QImage>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace {
@@ -21,23 +24,6 @@ using e2e::Compositor;
 using e2e::WaylandSession;
 namespace fs = std::filesystem;
 
-// The size a PNG file states in its header, "WIDTHxHEIGHT", or "" when it is not a PNG.
-std::string PngSize(const std::string& path) {
-    const std::string data = testing_support::ReadWholeFile(path);
-    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
-        data.compare(12, 4, "IHDR") != 0) {
-        return "";
-    }
-    const auto number = [&](size_t at) {
-        uint32_t value = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            value = (value << 8) | static_cast<unsigned char>(data[at + i]);
-        }
-        return std::to_string(value);
-    };
-    return number(16) + "x" + number(20);
-}
-
 // Where a test's screenshots are kept for a person to look at (they are not checked here
 // beyond their size).
 std::string ShotPath(Compositor compositor, const std::string& what) {
@@ -46,8 +32,15 @@ std::string ShotPath(Compositor compositor, const std::string& what) {
     return base + "/wayland-session-" + e2e::NameOf(compositor) + "-" + what + ".png";
 }
 
-bool UserExists() {
-    return ::getpwnam(e2e::wayland_session_detail::kUser) != nullptr;
+// Waits for `line` in the input recorder's log.
+bool Logged(const std::string& log, const std::string& line) {
+    return e2e::wayland_session_detail::WaitUntil(
+        [&] { return testing_support::ReadWholeFile(log).find(line + "\n") != std::string::npos; },
+        20s);
+}
+
+bool UserExists(const std::string& name) {
+    return ::getpwnam(name.c_str()) != nullptr;
 }
 
 class WaylandSessionTest : public ::testing::TestWithParam<Compositor> {
@@ -82,15 +75,25 @@ TEST_P(WaylandSessionTest, StartsWithOneOutputOfTheSizeAskedThatAClientAndTheScr
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_NE(info.st_uid, 0u);
 
-    const std::string shot = ShotPath(GetParam(), "start");
-    if (!session_->Screenshot(outputs[0].first, shot)) {
-        EXPECT_TRUE(GetParam() == Compositor::kMutter) << "no screenshot on this compositor";
-        return;
+    // A full-screen client's colour, read back from the output.
+    const std::string log = session_->home() + "/input.log";
+    auto recorder = session_->Run({session_->ClientPath(GRINDLE_INPUT_RECORDER), log});
+    ASSERT_TRUE(Logged(log, "shown")) << session_->CompositorLog();
+    const std::string shot = ShotPath(GetParam(), "client");
+    bool shown = false;
+    // The first frame may still be on its way to the output: a few reads.
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        ASSERT_TRUE(session_->Screenshot(outputs[0].first, shot))
+            << "no screenshot: " << session_->LastError();
+        const QImage image(QString::fromStdString(shot));
+        ASSERT_EQ(image.size(), QSize(800, 600)) << shot;
+        shown = image.pixel(400, 300) == qRgb(0x20, 0x80, 0x40);
+        std::this_thread::sleep_for(100ms);
     }
-    EXPECT_EQ(PngSize(shot), "800x600") << shot;
+    EXPECT_TRUE(shown) << "the client's colour is not in " << shot;
 }
 
-TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
+TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenItCanBeRemoved) {
     const std::string first = session_->Outputs().at(0);
     if (!session_->AddOutput(640, 480)) {
         EXPECT_NE(GetParam(), Compositor::kSway);
@@ -102,21 +105,83 @@ TEST_P(WaylandSessionTest, AnAddedOutputAppearsSecondAndGoesWhenRemoved) {
     EXPECT_EQ(outputs[1].second, "640x480");
     const std::string shot = ShotPath(GetParam(), "second-output");
     if (session_->Screenshot(outputs[1].first, shot)) {
-        EXPECT_EQ(PngSize(shot), "640x480");
+        EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
     }
 
-    if (!session_->RemoveOutput(outputs[1].first)) {
-        // sway 1.7 cannot take a headless output away; then it must still be there.
+    if (session_->RemoveOutput(outputs[1].first)) {
+        EXPECT_EQ(session_->Outputs(), std::vector<std::string>{first});
+    } else {
+        // sway 1.7 cannot take a headless output away: then it says so, and the output stays.
         EXPECT_EQ(session_->Outputs().size(), 2u);
-        GTEST_SKIP() << "outputs cannot be removed on this " << e2e::NameOf(GetParam());
     }
-    EXPECT_EQ(session_->Outputs(), std::vector<std::string>{first});
+}
+
+// Sessions started with two outputs: side by side, the same size, each read back where the
+// compositor can be read.
+TEST(WaylandSessionOutputs, StartsWithTwoOutputsWhereAsked) {
+    std::string not_here;
+    for (Compositor compositor : {Compositor::kSway, Compositor::kKwin, Compositor::kMutter}) {
+        SCOPED_TRACE(e2e::NameOf(compositor));
+        std::string why_not;
+        auto session = WaylandSession::Start(compositor, 640, 480, why_not, 2);
+        if (session == nullptr) {
+            not_here += std::string(e2e::NameOf(compositor)) + ": " + why_not + "\n";
+            continue;
+        }
+        const auto outputs = session->OutputSizes();
+        ASSERT_EQ(outputs.size(), 2u);
+        for (const auto& [name, size] : outputs) {
+            EXPECT_EQ(size, "640x480") << name;
+            const std::string shot = ShotPath(compositor, "two-outputs-" + name);
+            if (session->Screenshot(name, shot)) {
+                EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
+            }
+        }
+    }
+    std::string why_not;
+    EXPECT_EQ(WaylandSession::Start(Compositor::kWeston, 640, 480, why_not, 2), nullptr);
+    if (!not_here.empty()) {
+        GTEST_SKIP() << "not started here:\n" << not_here;
+    }
+}
+
+// What a client of the session gets from PressKey, MovePointer and Click.
+TEST_P(WaylandSessionTest, KeysPointerMovesAndClicksReachAFullScreenClient) {
+    const std::string log = session_->home() + "/input.log";
+    auto recorder = session_->Run({session_->ClientPath(GRINDLE_INPUT_RECORDER), log});
+    const auto logged = [&](const std::string& line) { return Logged(log, line); };
+    ASSERT_TRUE(logged("shown")) << session_->CompositorLog();
+    if (!session_->PressKey()) {
+        EXPECT_EQ(GetParam(), Compositor::kWeston);
+        GTEST_SKIP() << "no input on " << e2e::NameOf(GetParam());
+    }
+    // The key's code depends on the keymap of the compositor's keyboard (wtype brings its own).
+    const auto pressed_and_released = [&] {
+        return e2e::wayland_session_detail::WaitUntil(
+            [&] {
+                const std::string text = testing_support::ReadWholeFile(log);
+                return std::regex_search(text, std::regex("\nkey ([0-9]+) 1\n(.*\n)*key \\1 0\n"));
+            },
+            20s);
+    };
+    EXPECT_TRUE(pressed_and_released()) << testing_support::ReadWholeFile(log);
+
+    ASSERT_TRUE(session_->MovePointer(100, 50));
+    ASSERT_TRUE(session_->MovePointer(300, 200));
+    EXPECT_TRUE(logged("motion 300 200")) << testing_support::ReadWholeFile(log);
+    ASSERT_TRUE(session_->Click());
+    EXPECT_TRUE(logged("button 272 1") && logged("button 272 0"))
+        << testing_support::ReadWholeFile(log);
 }
 
 // swayidle stands for any idle client: it runs its command after a second of idle only while
 // no inhibitor is held.
 TEST_P(WaylandSessionTest, TheInhibitorClientHoldsOffIdleUntilItIsKilled) {
     auto inhibitor = session_->HoldIdleInhibitor();
+    if (GetParam() == Compositor::kWeston) {
+        EXPECT_EQ(inhibitor, nullptr);
+        GTEST_SKIP() << "weston has neither idle nor idle inhibitors";
+    }
     ASSERT_NE(inhibitor, nullptr) << session_->CompositorLog();
     EXPECT_TRUE(inhibitor->Running());
     if (GetParam() != Compositor::kSway && GetParam() != Compositor::kKwin) {
@@ -137,13 +202,14 @@ TEST_P(WaylandSessionTest, NothingIsLeftBehindEvenAfterTheCompositorCrashed) {
     auto client = session_->Run({"/bin/sleep", "600"});
     ASSERT_TRUE(client->Running());
     const std::string folder = fs::path(session_->home()).parent_path().string();
+    const std::string user = session_->user();
     session_->KillCompositor();
     EXPECT_TRUE(
         e2e::wayland_session_detail::WaitUntil([&] { return session_->Outputs().empty(); }, 20s));
 
     session_.reset();
     EXPECT_FALSE(client->Running());
-    EXPECT_FALSE(UserExists());
+    EXPECT_FALSE(UserExists(user));
     EXPECT_FALSE(fs::exists(folder));
 }
 
@@ -152,21 +218,38 @@ INSTANTIATE_TEST_SUITE_P(Compositors, WaylandSessionTest,
                                            Compositor::kKwin, Compositor::kMutter),
                          [](const auto& test) { return std::string(e2e::NameOf(test.param)); });
 
-// A run interrupted before its destructor leaves its user; the next start removes it.
-TEST(WaylandSessionLeftovers, ALeftoverTestUserIsRemovedAtTheNextStart) {
-    std::string why_not;
-    auto first = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
-    if (first == nullptr) {
-        GTEST_SKIP() << why_not;
+// A test program killed before the session's destructor leaves its user, its processes and
+// its folder; the next start removes them.
+TEST(WaylandSessionLeftovers, AKilledRunsUserIsRemovedAtTheNextStart) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        std::string why_not;
+        auto session = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
+        const std::string user = session != nullptr ? session->user() : "";
+        (void)!::write(pipe[1], user.c_str(), user.size());
+        ::_exit(0);  // as if killed: no destructor runs
     }
-    auto leftover = first->Run({"/bin/sleep", "600"});
-    const std::string folder = fs::path(first->home()).parent_path().string();
-    // Starting again while the first session still exists stands for a crashed run.
-    auto second = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
-    ASSERT_NE(second, nullptr) << why_not;
-    EXPECT_FALSE(leftover->Running());
+    ::close(pipe[1]);
+    char name[64] = {};
+    (void)!::read(pipe[0], name, sizeof name - 1);
+    ::close(pipe[0]);
+    ::waitpid(run, nullptr, 0);
+    const std::string leftover = name;
+    if (leftover.empty()) {
+        GTEST_SKIP() << "sway cannot run here";
+    }
+    ASSERT_TRUE(UserExists(leftover));
+    const std::string folder = fs::path(::getpwnam(leftover.c_str())->pw_dir).parent_path();
+
+    std::string why_not;
+    auto next = WaylandSession::Start(Compositor::kSway, 320, 240, why_not);
+    ASSERT_NE(next, nullptr) << why_not;
+    EXPECT_FALSE(UserExists(leftover));
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_EQ(second->Outputs().size(), 1u);
+    EXPECT_EQ(next->Outputs().size(), 1u);
 }
 
 }  // namespace
