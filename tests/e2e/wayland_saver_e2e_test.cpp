@@ -247,6 +247,29 @@ TEST_P(WaylandSaverTest, NoFrameIsDrawnWhileTheCompositorAsksForNone) {
     EXPECT_TRUE(run_->Running()) << Errors();
 }
 
+// Another output taken away only loses its surface; the primary one taken away ends the run as
+// a key would, with a line on standard error.
+TEST_P(WaylandSaverTest, OutputsTakenAwayDuringTheRun) {
+    if (!session_->AddOutput(800, 600)) {
+        GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot add an output here";
+    }
+    StartRun();
+    const std::vector<std::string> outputs = session_->Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    if (!session_->RemoveOutput(outputs[1])) {
+        GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot take an output away here";
+    }
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(run_->Running()) << Errors();
+    ASSERT_TRUE(session_->RemoveOutput(outputs[0]));
+    ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s)) << Errors();
+    EXPECT_EQ(run_->Wait(1s), 0) << Errors();
+    EXPECT_NE(Errors().find("Grindle: the screen the game played on has gone away."),
+              std::string::npos)
+        << Errors();
+    EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandSaverTest,
                          ::testing::Values(Compositor::kSway, Compositor::kKwin,
                                            Compositor::kMutter, Compositor::kWeston),
