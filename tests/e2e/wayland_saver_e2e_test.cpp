@@ -235,11 +235,12 @@ TEST_P(WaylandSaverTest, NoFrameIsDrawnWhileTheCompositorAsksForNone) {
     ASSERT_EQ(::kill(compositor, SIGSTOP), 0);
     std::this_thread::sleep_for(500ms);  // the last frame asked for is drawn
     const long long before = CpuTicks(grindle);
-    std::this_thread::sleep_for(4s);
+    std::this_thread::sleep_for(6s);
     const long long after = CpuTicks(grindle);
     ::kill(compositor, SIGCONT);
-    // Drawing 4 s of frames takes far more than a few ticks of CPU; waiting takes none.
-    EXPECT_LE(after - before, 3) << "CPU ticks while no frame was asked for";
+    // Waiting costs well under a tick in 6 s (two wake-ups a second); frames drawn regardless
+    // cost several, even when each waits for a buffer the stopped compositor never releases.
+    EXPECT_LE(after - before, 2) << "CPU ticks while no frame was asked for";
 
     const long long resumed = CpuTicks(grindle);
     EXPECT_TRUE(Eventually([&] { return CpuTicks(grindle) > resumed + 3; }, 10s))
