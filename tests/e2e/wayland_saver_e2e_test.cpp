@@ -214,6 +214,23 @@ TEST_P(WaylandSaverTest, AClickEndsTheRunWithTheStatisticsSaved) {
     EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
 }
 
+// Five pointer moves within two seconds end the run; the pointer's place reaches the game in
+// the surface's pixels.
+TEST_P(WaylandSaverTest, QuickPointerMovesEndTheRunWithTheStatisticsSaved) {
+    StartRun();
+    if (GetParam() == Compositor::kSway && !SwayHasAPointer(*session_)) {
+        GTEST_SKIP() << "sway cannot move a pointer here";
+    }
+    for (int move = 1; move <= 8 && run_->Running(); ++move) {
+        if (!session_->MovePointer(100 + 60 * move, 100 + 40 * (move % 3))) {
+            GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot move a pointer here";
+        }
+    }
+    ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s)) << Errors();
+    EXPECT_EQ(run_->Wait(1s), 0) << Errors();
+    EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
+}
+
 TEST_P(WaylandSaverTest, TheCompositorGoneEndsTheRunWithTheStatisticsSaved) {
     StartRun();
     session_->KillCompositor();
