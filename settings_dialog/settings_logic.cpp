@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "settings/maker_site.h"
 #include "settings/settings_file.h"
+#include "settings/watch_setting.h"
 
 namespace settings_dialog {
 
@@ -85,6 +86,10 @@ void SettingsLogic::OnLoad() {
     }
     sound_pick_ = SwitchOn(settings_.sound_pick);
     sound_win_ = SwitchOn(settings_.sound_win);
+    std::string watch;
+    settings_file_.ReadSetting(config::kWatchSection, config::kWatchMinutesKey, watch,
+                               settings_file_.SettingsFilePath());
+    watch_minutes_ = stored_watch_minutes_ = config::WatchMinutes(watch);
 
     // A highest ball that is no number or names no entry of the list (a stored 60 neither) falls
     // back to 59, and the pot starts anew.
@@ -175,6 +180,10 @@ bool SettingsLogic::Close() {
     values.push_back({"sound", "soundWin", settings_.sound_win});
     values.push_back({"max", "max", settings_.max});
     values.push_back({"money", "money", settings_.money});
+    if (watch_minutes_ != stored_watch_minutes_) {
+        values.push_back(
+            {"watch", "minutes", config::WatchMinutesText(watch_minutes_)});
+    }
     // A write that fails (a full disk, a settings file that is a folder) is told to the user and
     // the dialog stays open with its state, so that nothing chosen is lost without a word.
     for (const Value& value : values) {

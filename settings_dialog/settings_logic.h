@@ -51,6 +51,10 @@ class SettingsLogic {
     void SetBallTicked(int index, bool ticked);
     void SetSoundPick(bool on) { sound_pick_ = on; }
     void SetSoundWin(bool on) { sound_win_ = on; }
+    // How long the desktop must be idle before the idle watcher starts the saver, in minutes;
+    // nothing for "off". Saved by Close only when changed, so a dialog without the row (the
+    // Windows one: the system starts the saver there) leaves the stored value alone.
+    void SetWatchMinutes(std::optional<int> minutes) { watch_minutes_ = minutes; }
 
     // The state a view shows.
     bool BallTicked(int index) const;
@@ -65,6 +69,7 @@ class SettingsLogic {
     std::optional<double> PotValue() const;
     bool SoundPick() const { return sound_pick_; }
     bool SoundWin() const { return sound_win_; }
+    std::optional<int> WatchMinutes() const { return watch_minutes_; }
     // "07 - 12 - 45 - 03 - 59 - 21" and "from 1234 games": the last run's lucky numbers.
     std::string LuckyCaption() const;
     std::string GamesCaption() const;
@@ -82,6 +87,8 @@ class SettingsLogic {
     std::array<bool, kBallBoxes> ticked_{};
     bool sound_pick_ = false;
     bool sound_win_ = false;
+    std::optional<int> watch_minutes_;
+    std::optional<int> stored_watch_minutes_;
     config::SettingsTexts settings_;
 };
 

@@ -12,10 +12,12 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "conversions/conversions.h"
 #include "conversions/runtime_error.h"
+#include "settings/watch_setting.h"
 #include "views/twips_layout.h"
 
 namespace settings_dialog {
@@ -78,6 +80,7 @@ SettingsDialog::SettingsDialog(platform::Platform& system) : logic_(system) {
     MakePotRow();
     MakeSoundSwitches();
     MakeLinks();
+    MakeIdleWaitRow();
     MakeCloseButton();
     SetTabOrder();
 }
@@ -173,6 +176,25 @@ void SettingsDialog::MakeLinks() {
     connect(recommend, &QToolButton::clicked, this, &SettingsDialog::RecommendToFriend);
 }
 
+void SettingsDialog::MakeIdleWaitRow() {
+    // Under the links, level with the second sound switch: how long the desktop stays idle
+    // before the idle watcher starts the saver ("grindle --watch").
+    QLabel* caption =
+        MakeLabel(this, "idle_wait_caption", "Start when idle for", Twips(240, 5370, 1815, 285));
+    idle_wait = new QSpinBox(this);
+    idle_wait->setObjectName("idle_wait");
+    idle_wait->setGeometry(Twips(2160, 5340, 1455, 325));
+    idle_wait->setFont(SmallFont(false));
+    idle_wait->setRange(0, config::kLongestWatchMinutes);
+    idle_wait->setSpecialValueText("off");
+    idle_wait->setSuffix(" min");
+    idle_wait->setAccessibleName("Start when idle for, in minutes");
+    caption->setBuddy(idle_wait);
+    connect(idle_wait, qOverload<int>(&QSpinBox::valueChanged), this, [this](int minutes) {
+        logic_.SetWatchMinutes(minutes > 0 ? std::optional<int>(minutes) : std::nullopt);
+    });
+}
+
 void SettingsDialog::MakeCloseButton() {
     close_button = MakeButton(this, "close", "Close", Twips(6480, 5160, 1095, 400));
     close_button->setIcon(QIcon(QPixmap(":/ui/close.png")));
@@ -182,7 +204,7 @@ void SettingsDialog::MakeCloseButton() {
 }
 
 void SettingsDialog::SetTabOrder() {
-    // The balls, the list, the pot, the sounds, the links, Close.
+    // The balls, the list, the pot, the sounds, the links, the idle wait, Close.
     QWidget* previous = ball_boxes[0];
     for (int i = 1; i < kBallBoxes; ++i) {
         QWidget::setTabOrder(previous, ball_boxes[static_cast<size_t>(i)]);
@@ -190,7 +212,7 @@ void SettingsDialog::SetTabOrder() {
     }
     for (QWidget* next :
          std::initializer_list<QWidget*>{highest_ball, pot, add_money, start_anew, pick_sound,
-                                         win_sound, website, recommend, close_button}) {
+                                         win_sound, website, recommend, idle_wait, close_button}) {
         QWidget::setTabOrder(previous, next);
         previous = next;
     }
@@ -217,6 +239,7 @@ void SettingsDialog::ShowState() {
     game_count->setText(QString::fromStdString(logic_.GamesCaption()));
     pick_sound->setChecked(logic_.SoundPick());
     win_sound->setChecked(logic_.SoundWin());
+    idle_wait->setValue(logic_.WatchMinutes().value_or(0));
 }
 
 void SettingsDialog::ShowBalls() {

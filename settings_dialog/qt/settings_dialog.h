@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QToolButton;
 
 namespace settings_dialog {
@@ -43,6 +44,7 @@ class SettingsDialog : public QWidget {
     QPushButton* start_anew = nullptr;                  // "Start at $10,000"
     QCheckBox* pick_sound = nullptr;
     QCheckBox* win_sound = nullptr;
+    QSpinBox* idle_wait = nullptr;        // the idle watcher's wait in minutes, 0 for "off"
     QToolButton* website = nullptr;       // the link to the maker's home page
     QToolButton* recommend = nullptr;     // the link to the maker's page for recommending the saver
     QPushButton* close_button = nullptr;  // saves and ends, once exactly six balls are ticked
@@ -67,6 +69,7 @@ class SettingsDialog : public QWidget {
     void MakePotRow();
     void MakeSoundSwitches();
     void MakeLinks();
+    void MakeIdleWaitRow();
     void MakeCloseButton();
     void SetTabOrder();
 

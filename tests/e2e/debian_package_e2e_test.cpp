@@ -139,13 +139,20 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndTheLayoutIsDebians) {
           "./usr/bin/grindle-settings -> ../lib/grindle/Grindle",
           "./usr/share/applications/grindle-settings.desktop",
           "./usr/share/icons/hicolor/scalable/apps/grindle.svg",
-          "./usr/share/man/man6/grindle.6.gz", "./usr/share/doc/grindle/copyright"}) {
+          "./usr/share/man/man6/grindle.6.gz", "./usr/share/doc/grindle/copyright",
+          "./etc/xdg/autostart/grindle-watch.desktop"}) {
         EXPECT_NE(contents.find(path), std::string::npos) << path;
     }
-    // Found from the programs, not written by hand.
+    // Found from the programs, not written by hand; and Qt's Wayland plugin, which is loaded
+    // at run time.
     const std::string depends = Shell("dpkg-deb -f " + package_ + " Depends");
     EXPECT_NE(depends.find("libqt6multimedia6"), std::string::npos) << depends;
     EXPECT_NE(depends.find("libx11-6"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libwayland-client0"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("qt6-wayland"), std::string::npos) << depends;
+    // The autostart entry is the administrator's to change: an upgrade keeps their edits.
+    EXPECT_EQ(Shell("dpkg-deb -I " + package_ + " conffiles"),
+              "/etc/xdg/autostart/grindle-watch.desktop\n");
 }
 
 // Installs the package into this machine and an ordinary user to run it; both are removed

@@ -128,6 +128,9 @@ TEST_F(InstalledGrindle, LaysOutTheProgramFolderCommandsAndDescriptions) {
     EXPECT_NE(desktop.find("Categories=Settings;DesktopSettings;\n"), std::string::npos);
     EXPECT_NE(ReadWholeFile(Path("share/xscreensaver/config/grindle.xml")).find("arg=\"-root\""),
               std::string::npos);
+    // The idle watcher's autostart entry, under the prefix's own etc/.
+    const std::string watch = ReadWholeFile(Path("etc/xdg/autostart/grindle-watch.desktop"));
+    EXPECT_NE(watch.find("Exec=grindle --watch\n"), std::string::npos) << watch;
 }
 
 TEST_F(InstalledGrindle, PlaysInsideTheHacksWindowAndSavesOnSigterm) {

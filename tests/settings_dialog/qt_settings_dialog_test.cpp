@@ -13,12 +13,14 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "settings/profile_file.h"
 #include "tests/settings_dialog/settings_fixture.h"
 #include "tests/support/form_layout.h"
 #include "views/twips_layout.h"
@@ -259,6 +261,8 @@ TEST_F(SettingsDialogTest, EveryControlStandsAtItsPlace) {
         {"website", "", 120, 4920, 1815, 375},
         {"recommend", "", 2160, 4920, 1815, 405},
         {"close", "", 6480, 5160, 1095, 400},
+        {"idle_wait_caption", "", 240, 5370, 1815, 285},
+        {"idle_wait", "", 2160, 5340, 1455, 325},
     };
     // The ball of number n: column (n - 1) mod 7, row (n - 1) div 7, 480 twips apart.
     std::vector<std::string> ball_names;
@@ -308,6 +312,78 @@ TEST_F(SettingsDialogTest, TheLinksOpenTheMakersPages) {
               (std::vector<std::string>{
                   "OpenAddress(http://www.vexosoftware.example)",
                   "OpenAddress(http://www.vexosoftware.example/vuvodadazu.php?s=23)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The idle watcher's wait: shown from the file ("off", a number, missing or not a number), changed
+// with the keyboard, and saved by Close only when changed, so an untouched dialog leaves the key
+// as it was.
+TEST_F(SettingsDialogTest, TheIdleWaitIsShownChangedByKeysAndSavedOnlyWhenChanged) {
+    struct Case {
+        const char* stored;  // nullptr: no key
+        const char* shown;
+        std::vector<Qt::Key> keys;
+        const char* written;  // nullptr: not written
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "10 min", {}, nullptr},
+        {"25", "25 min", {}, nullptr},
+        {"off", "off", {}, nullptr},
+        {"soon", "10 min", {}, nullptr},
+        {"2", "off", {Qt::Key_Down, Qt::Key_Down}, "off"},
+        {"25", "15 min", {Qt::Key_PageDown}, "15"},
+        {"off", "1 min", {Qt::Key_Up}, "1"},
+        {nullptr, "12 min", {Qt::Key_Up, Qt::Key_Up}, "12"},
+        {"1440", "1440 min", {Qt::Key_Up}, nullptr},  // the most it takes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " -> " + c.shown);
+        WriteSettings("59", "5000");
+        if (c.stored != nullptr) {
+            testing_support::WriteWholeFile(
+                IniPath(), ReadWholeFile(IniPath()) + "[watch]\nminutes=" + c.stored + "\n");
+        }
+        auto& d = Open();
+        Tick({1, 2, 3, 4, 5, 6});
+        for (Qt::Key key : c.keys) {
+            PressKey(d.idle_wait, key);
+        }
+        EXPECT_EQ(d.idle_wait->text().toStdString(), c.shown);
+        fake.ClearCalls();
+        d.close_button->click();
+        const std::vector<std::string> writes = Writes();
+        ASSERT_FALSE(writes.empty());
+        if (c.written == nullptr) {
+            EXPECT_EQ(writes.back(), "WriteSetting(money, money, 5000)");
+        } else {
+            EXPECT_EQ(writes.back(),
+                      std::string("WriteSetting(watch, minutes, ") + c.written + ")");
+            std::string value;
+            value = config::profile::Read("watch", "minutes", "", 255, IniPath());
+            EXPECT_EQ(value, c.written);
+        }
+        dialog.reset();
+    }
+}
+
+// Tab reaches the wait after the links and goes on to Close.
+TEST_F(SettingsDialogTest, TabReachesTheIdleWaitAfterTheLinks) {
+    auto& d = Open();
+    // The next control the Tab key moves to; a control's own parts (the box's text) count as it.
+    const auto next_stop = [&d](QWidget* widget) {
+        QWidget* next = widget->nextInFocusChain();
+        while (next != widget &&
+               (!(next->focusPolicy() & Qt::TabFocus) || next->parentWidget() == widget ||
+                next == d.idle_wait->focusProxy())) {
+            next = next->nextInFocusChain();
+        }
+        return next;
+    };
+    EXPECT_EQ(next_stop(d.recommend), d.idle_wait);
+    EXPECT_EQ(next_stop(d.idle_wait), d.close_button);
 }
 
 }  // namespace
