@@ -98,10 +98,10 @@ class IdleWatchX11 : public testing::Test {
         ::chmod(runtime_.path().c_str(), 0700);
     }
     void TearDown() override {
-        // The server's own saver back as it was, however a test ended.
-        e2e::Process restore("/usr/bin/xset", {"s", "default"});
-        restore.Wait(5s);
         if (display_ != nullptr) {
+            // The server's own saver back as it was, however a test ended.
+            e2e::Process restore("/usr/bin/xset", {"s", "default"});
+            restore.Wait(5s);
             XCloseDisplay(display_);
         }
     }
