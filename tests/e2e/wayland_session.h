@@ -579,6 +579,16 @@ class WaylandSession {
         return true;
     }
 
+    // A file below the user's home, the folders to it made, all the user's.
+    void WriteUserFile(const std::string& path, const std::string& text) const {
+        namespace fs = wayland_session_detail::fs;
+        const fs::path file = fs::path(home_) / path;
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        testing_support::WriteWholeFile(file.string(), text);
+        ChownToUser(home_);
+    }
+
     void ChownToUser(const std::string& path) const {
         wayland_session_detail::Shell("chown -R " + std::to_string(uid_) + ":" +
                                       std::to_string(gid_) + " " +
@@ -682,6 +692,8 @@ class WaylandSession {
                     wayland_session_detail::fs::copy_options::overwrite_existing, error);
                 ChownToUser(folder_.File("bin"));
                 env.push_back("KWIN_WAYLAND_NO_PERMISSION_CHECKS=1");
+                // No animations: what a screenshot shows does not depend on when it is taken.
+                WriteUserFile(".config/kdeglobals", "[KDE]\nAnimationDurationFactor=0\n");
                 command = {copy,
                            "--virtual",
                            "--width",
@@ -697,6 +709,11 @@ class WaylandSession {
                 break;
             }
             case Compositor::kMutter:
+                // No animations (a window grows into place as it is mapped): the settings from a
+                // key file of the user's instead of dconf.
+                WriteUserFile(".config/glib-2.0/settings/keyfile",
+                              "[org/gnome/desktop/interface]\nenable-animations=false\n");
+                env.push_back("GSETTINGS_BACKEND=keyfile");
                 StartMedia();
                 command = {"/usr/bin/mutter", "--wayland",         "--headless",
                            "--no-x11",        "--wayland-display", kSocket};
