@@ -1,11 +1,16 @@
 // A headless Wayland compositor for end-to-end tests: sway, KWin, mutter or weston, started as
 // a test user of its own (compositors refuse root) in a private runtime folder and D-Bus
-// session, with one output; programs run as that user; keys, clicks, pointer moves and
-// screenshots where the compositor can be driven. Everything started is stopped and the user
-// removed again in the destructor, and a leftover of an interrupted run at the next start.
+// session, with one output or more; programs run as that user. What each can be made to do:
 //
-// The test clients it uses are built by tests/e2e/CMakeLists.txt: link the test to the
-// interface library grindle_wayland_session for their paths.
+//              screenshot             key, click, pointer   outputs added   idle inhibitor
+//   sway       grim                   wtype, swaymsg seat   yes (not gone)  protocol
+//   KWin       D-Bus ScreenShot2      fake input            at start        protocol
+//   mutter     screen cast, PipeWire  remote desktop        at start        session manager
+//   weston     weston-screenshooter   none                  no              none
+//
+// Everything started is stopped and the user removed again in the destructor, and a leftover
+// of a killed run at the next start. The test clients it uses are built by
+// tests/e2e/CMakeLists.txt: link the test to the interface library grindle_wayland_session.
 #pragma once
 
 #include <fcntl.h>
@@ -197,8 +202,9 @@ inline void RemoveLeftoverTestUsers() {
 
 class WaylandSession {
   public:
-    // `output_count` outputs of that size side by side, the first the primary (weston's
-    // headless backend has one).
+    // Starts `compositor` headless with `output_count` outputs of width x height side by side,
+    // the first the primary (weston's headless backend has one). Nothing, with the reason in
+    // `why_not`, where it cannot start here (the test then skips with that reason).
     static std::unique_ptr<WaylandSession> Start(Compositor compositor, int width, int height,
                                                  std::string& why_not, int output_count = 1) {
         namespace detail = wayland_session_detail;
@@ -233,6 +239,7 @@ class WaylandSession {
         return session;
     }
 
+    // Stops every program it started and the compositor, and removes the user and its folder.
     ~WaylandSession() {
         input_client_.reset();
         pointer_.reset();
@@ -250,7 +257,7 @@ class WaylandSession {
     WaylandSession& operator=(const WaylandSession&) = delete;
 
     Compositor compositor() const { return compositor_; }
-    const std::string& home() const { return home_; }
+    const std::string& home() const { return home_; }  // the test user's, writable by it
     const std::string& user() const { return user_; }
     std::string RuntimeDir() const { return folder_.File("run"); }
     // Where the compositor's standard error goes (for a failing test's message).
@@ -267,6 +274,8 @@ class WaylandSession {
     // What the last screenshot or input tool said, for a failing test's message.
     const std::string& LastError() const { return last_error_; }
 
+    // The environment of a client: WAYLAND_DISPLAY, XDG_RUNTIME_DIR, HOME, USER, PATH,
+    // DBUS_SESSION_BUS_ADDRESS, XDG_SESSION_TYPE=wayland (and SWAYSOCK on sway); no DISPLAY.
     std::vector<std::string> ClientEnvironment() const {
         std::vector<std::string> env = {"HOME=" + home_,
                                         "USER=" + user_,
@@ -287,6 +296,8 @@ class WaylandSession {
         return env;
     }
 
+    // `command` run as the test user in ClientEnvironment() plus `env`; standard error to
+    // `error_file` when given. Killing the process kills the program itself.
     std::unique_ptr<Process> Run(const std::vector<std::string>& command,
                                  const std::vector<std::string>& env = {},
                                  const std::string& error_file = "") {
@@ -295,6 +306,8 @@ class WaylandSession {
         return AsUser(command, all, error_file);
     }
 
+    // A copy of the built program folder (Grindle, GrindleEmail, vexolottery.ini,
+    // vexosoftware/) in the test user's home, its to run and write: the path of its Grindle.
     std::string CopyProgramFolder(const std::string& built_grindle) {
         namespace fs = wayland_session_detail::fs;
         const fs::path source = fs::path(built_grindle).parent_path();
@@ -313,6 +326,7 @@ class WaylandSession {
         return (target / "Grindle").string();
     }
 
+    // The outputs' names as clients see them, the primary first.
     std::vector<std::string> Outputs() {
         std::vector<std::string> names;
         for (const auto& [name, size] : OutputSizes()) {
@@ -334,6 +348,8 @@ class WaylandSession {
         return outputs;
     }
 
+    // One more output of that size, last in the list (sway; false elsewhere: start the
+    // session with more outputs there).
     bool AddOutput(int width, int height) {
         if (compositor_ != Compositor::kSway) {
             return false;
@@ -375,6 +391,8 @@ class WaylandSession {
             std::chrono::seconds(5));
     }
 
+    // What `output` shows now, as a PNG file; false (the reason in LastError()) where it cannot
+    // be read.
     bool Screenshot(const std::string& output, const std::string& png_path) {
         namespace fs = wayland_session_detail::fs;
         const std::string shot = folder_.File("shots/shot.png");
@@ -476,7 +494,10 @@ class WaylandSession {
         return false;
     }
 
-    // Nothing where the compositor has no inhibitor protocol (weston: it has no idle either).
+    // A client of ours that holds off idle until the returned process is killed: a small
+    // visible window with a zwp_idle_inhibit_manager_v1 inhibitor, or on mutter a stand-in
+    // org.gnome.SessionManager whose IsInhibited(8) answers true. Nothing on weston, which has
+    // neither idle nor inhibitors.
     std::unique_ptr<Process> HoldIdleInhibitor() {
         namespace fs = wayland_session_detail::fs;
         const std::string ready = folder_.File("shots/inhibiting");
@@ -499,6 +520,7 @@ class WaylandSession {
     // The compositor's own process (for tests that stop it for a while).
     pid_t CompositorPid() const { return compositor_process_ ? compositor_process_->pid() : -1; }
 
+    // Stops the compositor now, as if it crashed (SIGKILL).
     void KillCompositor() {
         const pid_t pid = CompositorPid();
         if (pid > 0) {
