@@ -277,13 +277,8 @@ class WaylandSession {
     // The environment of a client: WAYLAND_DISPLAY, XDG_RUNTIME_DIR, HOME, USER, PATH,
     // DBUS_SESSION_BUS_ADDRESS, XDG_SESSION_TYPE=wayland (and SWAYSOCK on sway); no DISPLAY.
     std::vector<std::string> ClientEnvironment() const {
-        std::vector<std::string> env = {"HOME=" + home_,
-                                        "USER=" + user_,
-                                        "LOGNAME=" + user_,
-                                        "PATH=" + std::string(wayland_session_detail::kPath),
-                                        "XDG_RUNTIME_DIR=" + RuntimeDir(),
-                                        "XDG_SESSION_TYPE=wayland",
-                                        "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+        std::vector<std::string> env = BaseEnvironment();
+        env.push_back("XDG_SESSION_TYPE=wayland");
         if (!socket_.empty()) {
             env.push_back("WAYLAND_DISPLAY=" + socket_);
         }
@@ -508,7 +503,7 @@ class WaylandSession {
         const std::string program = compositor_ == Compositor::kMutter
                                         ? ClientPath(GRINDLE_FAKE_SESSION_MANAGER)
                                         : ClientPath(GRINDLE_IDLE_INHIBITOR_CLIENT);
-        auto client = Run({program, ready}, {}, folder_.File("idle_inhibitor.log"));
+        auto client = RunTool({program, ready}, folder_.File("idle_inhibitor.log"));
         const bool holding = wayland_session_detail::WaitUntil(
             [&] { return fs::exists(ready) || !client->Running(); }, std::chrono::seconds(20));
         if (!holding || !fs::exists(ready)) {
@@ -595,6 +590,7 @@ class WaylandSession {
             "NoDisplay=true\nExec=" +
                 ClientPath(GRINDLE_KWIN_SCREENSHOT) +
                 "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
+        KeepSanitizerOptions();
         // The folder is the user's alone: the runtime folder must be 0700 and owned by it.
         ChownToUser(folder_.path());
         fs::permissions(RuntimeDir(), fs::perms::owner_all, error);
@@ -638,12 +634,58 @@ class WaylandSession {
     }
 
     std::vector<std::string> BaseEnvironment() const {
-        return {"HOME=" + home_,
-                "USER=" + user_,
-                "LOGNAME=" + user_,
-                "PATH=" + std::string(wayland_session_detail::kPath),
-                "XDG_RUNTIME_DIR=" + RuntimeDir(),
-                "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+        std::vector<std::string> env = {"HOME=" + home_,
+                                        "USER=" + user_,
+                                        "LOGNAME=" + user_,
+                                        "PATH=" + std::string(wayland_session_detail::kPath),
+                                        "XDG_RUNTIME_DIR=" + RuntimeDir(),
+                                        "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+        env.insert(env.end(), sanitizer_options_.begin(), sanitizer_options_.end());
+        return env;
+    }
+
+    // The session's own tools (its clients, swaymsg, grim, ...) in the client environment. In a
+    // sanitized build the clients are sanitized too, but they are not under test: no leak
+    // report of theirs makes them fail.
+    std::vector<std::string> ToolEnvironment() const {
+        std::vector<std::string> env = ClientEnvironment();
+        std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+        for (std::string& entry : env) {
+            if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+                asan = entry + ":detect_leaks=0";
+                entry.clear();
+            }
+        }
+        std::erase(env, std::string());
+        env.push_back(asan);
+        return env;
+    }
+    std::unique_ptr<Process> RunTool(const std::vector<std::string>& command,
+                                     const std::string& error_file) const {
+        return AsUser(command, ToolEnvironment(), error_file);
+    }
+
+    // A sanitized build's programs run with the test's sanitizer options; a suppressions file
+    // is copied where the test user can read it.
+    void KeepSanitizerOptions() {
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            const char* value = std::getenv(name);
+            if (value == nullptr) {
+                continue;
+            }
+            std::string options = value;
+            const size_t at = options.find("suppressions=");
+            if (at != std::string::npos) {
+                const size_t from = at + std::char_traits<char>::length("suppressions=");
+                const size_t end = options.find(':', from);
+                const std::string copy = folder_.File(std::string(name) + ".supp");
+                std::error_code error;
+                wayland_session_detail::fs::copy_file(options.substr(from, end - from), copy,
+                                                      error);
+                options.replace(from, end == std::string::npos ? end : end - from, copy);
+            }
+            sanitizer_options_.push_back(std::string(name) + "=" + options);
+        }
     }
 
     // mutter casts its monitors to PipeWire, the only way to read them without a shell: a
@@ -825,7 +867,7 @@ class WaylandSession {
     // A program as the test user, in the client environment; its output, its exit status in
     // `status`; ended after 20 s.
     std::string RunAsUserWaiting(const std::vector<std::string>& command, int* status) {
-        std::string line = "timeout -s KILL 20 " + UserPrefix(ClientEnvironment());
+        std::string line = "timeout -s KILL 20 " + UserPrefix(ToolEnvironment());
         for (const std::string& word : command) {
             line += " " + wayland_session_detail::Quote(word);
         }
@@ -884,8 +926,8 @@ class WaylandSession {
                 return true;
         }
         const std::string ready = folder_.File("shots/pointer");
-        pointer_ = Run({ClientPath(GRINDLE_VIRTUAL_POINTER), ready}, {},
-                       folder_.File("virtual_pointer.log"));
+        pointer_ = RunTool({ClientPath(GRINDLE_VIRTUAL_POINTER), ready},
+                           folder_.File("virtual_pointer.log"));
         if (!wayland_session_detail::WaitUntil(
                 [&] { return wayland_session_detail::fs::exists(ready) || !pointer_->Running(); },
                 std::chrono::seconds(20)) ||
@@ -912,7 +954,7 @@ class WaylandSession {
         // session lives.
         input_commands_ = ::open(commands.c_str(), O_RDWR | O_CLOEXEC);
         input_replies_ = ::open(replies.c_str(), O_RDWR | O_CLOEXEC);
-        input_client_ = Run({program, commands, replies}, {}, folder_.File("input_client.log"));
+        input_client_ = RunTool({program, commands, replies}, folder_.File("input_client.log"));
         last_error_ = ReadInputReply();
         if (last_error_ != "ready") {
             input_client_.reset();
@@ -969,6 +1011,7 @@ class WaylandSession {
     std::string last_error_;
     std::unique_ptr<Process> input_client_;
     std::vector<std::unique_ptr<Process>> media_;
+    std::vector<std::string> sanitizer_options_;
     std::unique_ptr<Process> pointer_;
     int input_commands_ = -1;
     int input_replies_ = -1;
