@@ -1,11 +1,16 @@
 // A headless Wayland compositor for end-to-end tests: sway, KWin, mutter or weston, started as
 // a test user of its own (compositors refuse root) in a private runtime folder and D-Bus
-// session, with one output; programs run as that user; keys, clicks, pointer moves and
-// screenshots where the compositor can be driven. Everything started is stopped and the user
-// removed again in the destructor, and a leftover of an interrupted run at the next start.
+// session, with one output or more; programs run as that user. What each can be made to do:
 //
-// The test clients it uses are built by tests/e2e/CMakeLists.txt: link the test to the
-// interface library grindle_wayland_session for their paths.
+//              screenshot             key, click, pointer   outputs added   idle inhibitor
+//   sway       grim                   wtype, swaymsg seat   yes (not gone)  protocol
+//   KWin       D-Bus ScreenShot2      fake input            at start        protocol
+//   mutter     screen cast, PipeWire  remote desktop        at start        session manager
+//   weston     weston-screenshooter   none                  no              none
+//
+// Everything started is stopped and the user removed again in the destructor, and a leftover
+// of a killed run at the next start. The test clients it uses are built by
+// tests/e2e/CMakeLists.txt: link the test to the interface library grindle_wayland_session.
 #pragma once
 
 #include <fcntl.h>
@@ -197,8 +202,9 @@ inline void RemoveLeftoverTestUsers() {
 
 class WaylandSession {
   public:
-    // `output_count` outputs of that size side by side, the first the primary (weston's
-    // headless backend has one).
+    // Starts `compositor` headless with `output_count` outputs of width x height side by side,
+    // the first the primary (weston's headless backend has one). Nothing, with the reason in
+    // `why_not`, where it cannot start here (the test then skips with that reason).
     static std::unique_ptr<WaylandSession> Start(Compositor compositor, int width, int height,
                                                  std::string& why_not, int output_count = 1) {
         namespace detail = wayland_session_detail;
@@ -233,6 +239,7 @@ class WaylandSession {
         return session;
     }
 
+    // Stops every program it started and the compositor, and removes the user and its folder.
     ~WaylandSession() {
         input_client_.reset();
         pointer_.reset();
@@ -250,7 +257,7 @@ class WaylandSession {
     WaylandSession& operator=(const WaylandSession&) = delete;
 
     Compositor compositor() const { return compositor_; }
-    const std::string& home() const { return home_; }
+    const std::string& home() const { return home_; }  // the test user's, writable by it
     const std::string& user() const { return user_; }
     std::string RuntimeDir() const { return folder_.File("run"); }
     // Where the compositor's standard error goes (for a failing test's message).
@@ -267,14 +274,11 @@ class WaylandSession {
     // What the last screenshot or input tool said, for a failing test's message.
     const std::string& LastError() const { return last_error_; }
 
+    // The environment of a client: WAYLAND_DISPLAY, XDG_RUNTIME_DIR, HOME, USER, PATH,
+    // DBUS_SESSION_BUS_ADDRESS, XDG_SESSION_TYPE=wayland (and SWAYSOCK on sway); no DISPLAY.
     std::vector<std::string> ClientEnvironment() const {
-        std::vector<std::string> env = {"HOME=" + home_,
-                                        "USER=" + user_,
-                                        "LOGNAME=" + user_,
-                                        "PATH=" + std::string(wayland_session_detail::kPath),
-                                        "XDG_RUNTIME_DIR=" + RuntimeDir(),
-                                        "XDG_SESSION_TYPE=wayland",
-                                        "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+        std::vector<std::string> env = BaseEnvironment();
+        env.push_back("XDG_SESSION_TYPE=wayland");
         if (!socket_.empty()) {
             env.push_back("WAYLAND_DISPLAY=" + socket_);
         }
@@ -287,6 +291,8 @@ class WaylandSession {
         return env;
     }
 
+    // `command` run as the test user in ClientEnvironment() plus `env`; standard error to
+    // `error_file` when given. Killing the process kills the program itself.
     std::unique_ptr<Process> Run(const std::vector<std::string>& command,
                                  const std::vector<std::string>& env = {},
                                  const std::string& error_file = "") {
@@ -295,6 +301,8 @@ class WaylandSession {
         return AsUser(command, all, error_file);
     }
 
+    // A copy of the built program folder (Grindle, GrindleEmail, vexolottery.ini,
+    // vexosoftware/) in the test user's home, its to run and write: the path of its Grindle.
     std::string CopyProgramFolder(const std::string& built_grindle) {
         namespace fs = wayland_session_detail::fs;
         const fs::path source = fs::path(built_grindle).parent_path();
@@ -313,6 +321,7 @@ class WaylandSession {
         return (target / "Grindle").string();
     }
 
+    // The outputs' names as clients see them, the primary first.
     std::vector<std::string> Outputs() {
         std::vector<std::string> names;
         for (const auto& [name, size] : OutputSizes()) {
@@ -334,6 +343,8 @@ class WaylandSession {
         return outputs;
     }
 
+    // One more output of that size, last in the list (sway; false elsewhere: start the
+    // session with more outputs there).
     bool AddOutput(int width, int height) {
         if (compositor_ != Compositor::kSway) {
             return false;
@@ -375,6 +386,8 @@ class WaylandSession {
             std::chrono::seconds(5));
     }
 
+    // What `output` shows now, as a PNG file; false (the reason in LastError()) where it cannot
+    // be read.
     bool Screenshot(const std::string& output, const std::string& png_path) {
         namespace fs = wayland_session_detail::fs;
         const std::string shot = folder_.File("shots/shot.png");
@@ -476,7 +489,10 @@ class WaylandSession {
         return false;
     }
 
-    // Nothing where the compositor has no inhibitor protocol (weston: it has no idle either).
+    // A client of ours that holds off idle until the returned process is killed: a small
+    // visible window with a zwp_idle_inhibit_manager_v1 inhibitor, or on mutter a stand-in
+    // org.gnome.SessionManager whose IsInhibited(8) answers true. Nothing on weston, which has
+    // neither idle nor inhibitors.
     std::unique_ptr<Process> HoldIdleInhibitor() {
         namespace fs = wayland_session_detail::fs;
         const std::string ready = folder_.File("shots/inhibiting");
@@ -487,7 +503,7 @@ class WaylandSession {
         const std::string program = compositor_ == Compositor::kMutter
                                         ? ClientPath(GRINDLE_FAKE_SESSION_MANAGER)
                                         : ClientPath(GRINDLE_IDLE_INHIBITOR_CLIENT);
-        auto client = Run({program, ready}, {}, folder_.File("idle_inhibitor.log"));
+        auto client = RunTool({program, ready}, folder_.File("idle_inhibitor.log"));
         const bool holding = wayland_session_detail::WaitUntil(
             [&] { return fs::exists(ready) || !client->Running(); }, std::chrono::seconds(20));
         if (!holding || !fs::exists(ready)) {
@@ -499,6 +515,7 @@ class WaylandSession {
     // The compositor's own process (for tests that stop it for a while).
     pid_t CompositorPid() const { return compositor_process_ ? compositor_process_->pid() : -1; }
 
+    // Stops the compositor now, as if it crashed (SIGKILL).
     void KillCompositor() {
         const pid_t pid = CompositorPid();
         if (pid > 0) {
@@ -573,10 +590,21 @@ class WaylandSession {
             "NoDisplay=true\nExec=" +
                 ClientPath(GRINDLE_KWIN_SCREENSHOT) +
                 "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
+        KeepSanitizerOptions();
         // The folder is the user's alone: the runtime folder must be 0700 and owned by it.
         ChownToUser(folder_.path());
         fs::permissions(RuntimeDir(), fs::perms::owner_all, error);
         return true;
+    }
+
+    // A file below the user's home, the folders to it made, all the user's.
+    void WriteUserFile(const std::string& path, const std::string& text) const {
+        namespace fs = wayland_session_detail::fs;
+        const fs::path file = fs::path(home_) / path;
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        testing_support::WriteWholeFile(file.string(), text);
+        ChownToUser(home_);
     }
 
     void ChownToUser(const std::string& path) const {
@@ -606,12 +634,58 @@ class WaylandSession {
     }
 
     std::vector<std::string> BaseEnvironment() const {
-        return {"HOME=" + home_,
-                "USER=" + user_,
-                "LOGNAME=" + user_,
-                "PATH=" + std::string(wayland_session_detail::kPath),
-                "XDG_RUNTIME_DIR=" + RuntimeDir(),
-                "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+        std::vector<std::string> env = {"HOME=" + home_,
+                                        "USER=" + user_,
+                                        "LOGNAME=" + user_,
+                                        "PATH=" + std::string(wayland_session_detail::kPath),
+                                        "XDG_RUNTIME_DIR=" + RuntimeDir(),
+                                        "DBUS_SESSION_BUS_ADDRESS=" + BusAddress()};
+        env.insert(env.end(), sanitizer_options_.begin(), sanitizer_options_.end());
+        return env;
+    }
+
+    // The session's own tools (its clients, swaymsg, grim, ...) in the client environment. In a
+    // sanitized build the clients are sanitized too, but they are not under test: no leak
+    // report of theirs makes them fail.
+    std::vector<std::string> ToolEnvironment() const {
+        std::vector<std::string> env = ClientEnvironment();
+        std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+        for (std::string& entry : env) {
+            if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+                asan = entry + ":detect_leaks=0";
+                entry.clear();
+            }
+        }
+        std::erase(env, std::string());
+        env.push_back(asan);
+        return env;
+    }
+    std::unique_ptr<Process> RunTool(const std::vector<std::string>& command,
+                                     const std::string& error_file) const {
+        return AsUser(command, ToolEnvironment(), error_file);
+    }
+
+    // A sanitized build's programs run with the test's sanitizer options; a suppressions file
+    // is copied where the test user can read it.
+    void KeepSanitizerOptions() {
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            const char* value = std::getenv(name);
+            if (value == nullptr) {
+                continue;
+            }
+            std::string options = value;
+            const size_t at = options.find("suppressions=");
+            if (at != std::string::npos) {
+                const size_t from = at + std::char_traits<char>::length("suppressions=");
+                const size_t end = options.find(':', from);
+                const std::string copy = folder_.File(std::string(name) + ".supp");
+                std::error_code error;
+                wayland_session_detail::fs::copy_file(options.substr(from, end - from), copy,
+                                                      error);
+                options.replace(from, end == std::string::npos ? end : end - from, copy);
+            }
+            sanitizer_options_.push_back(std::string(name) + "=" + options);
+        }
     }
 
     // mutter casts its monitors to PipeWire, the only way to read them without a shell: a
@@ -682,6 +756,8 @@ class WaylandSession {
                     wayland_session_detail::fs::copy_options::overwrite_existing, error);
                 ChownToUser(folder_.File("bin"));
                 env.push_back("KWIN_WAYLAND_NO_PERMISSION_CHECKS=1");
+                // No animations: what a screenshot shows does not depend on when it is taken.
+                WriteUserFile(".config/kdeglobals", "[KDE]\nAnimationDurationFactor=0\n");
                 command = {copy,
                            "--virtual",
                            "--width",
@@ -697,6 +773,11 @@ class WaylandSession {
                 break;
             }
             case Compositor::kMutter:
+                // No animations (a window grows into place as it is mapped): the settings from a
+                // key file of the user's instead of dconf.
+                WriteUserFile(".config/glib-2.0/settings/keyfile",
+                              "[org/gnome/desktop/interface]\nenable-animations=false\n");
+                env.push_back("GSETTINGS_BACKEND=keyfile");
                 StartMedia();
                 command = {"/usr/bin/mutter", "--wayland",         "--headless",
                            "--no-x11",        "--wayland-display", kSocket};
@@ -786,7 +867,7 @@ class WaylandSession {
     // A program as the test user, in the client environment; its output, its exit status in
     // `status`; ended after 20 s.
     std::string RunAsUserWaiting(const std::vector<std::string>& command, int* status) {
-        std::string line = "timeout -s KILL 20 " + UserPrefix(ClientEnvironment());
+        std::string line = "timeout -s KILL 20 " + UserPrefix(ToolEnvironment());
         for (const std::string& word : command) {
             line += " " + wayland_session_detail::Quote(word);
         }
@@ -845,8 +926,8 @@ class WaylandSession {
                 return true;
         }
         const std::string ready = folder_.File("shots/pointer");
-        pointer_ = Run({ClientPath(GRINDLE_VIRTUAL_POINTER), ready}, {},
-                       folder_.File("virtual_pointer.log"));
+        pointer_ = RunTool({ClientPath(GRINDLE_VIRTUAL_POINTER), ready},
+                           folder_.File("virtual_pointer.log"));
         if (!wayland_session_detail::WaitUntil(
                 [&] { return wayland_session_detail::fs::exists(ready) || !pointer_->Running(); },
                 std::chrono::seconds(20)) ||
@@ -873,7 +954,7 @@ class WaylandSession {
         // session lives.
         input_commands_ = ::open(commands.c_str(), O_RDWR | O_CLOEXEC);
         input_replies_ = ::open(replies.c_str(), O_RDWR | O_CLOEXEC);
-        input_client_ = Run({program, commands, replies}, {}, folder_.File("input_client.log"));
+        input_client_ = RunTool({program, commands, replies}, folder_.File("input_client.log"));
         last_error_ = ReadInputReply();
         if (last_error_ != "ready") {
             input_client_.reset();
@@ -930,6 +1011,7 @@ class WaylandSession {
     std::string last_error_;
     std::unique_ptr<Process> input_client_;
     std::vector<std::unique_ptr<Process>> media_;
+    std::vector<std::string> sanitizer_options_;
     std::unique_ptr<Process> pointer_;
     int input_commands_ = -1;
     int input_replies_ = -1;

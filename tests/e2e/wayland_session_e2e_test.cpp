@@ -184,8 +184,23 @@ TEST_P(WaylandSessionTest, TheInhibitorClientHoldsOffIdleUntilItIsKilled) {
     }
     ASSERT_NE(inhibitor, nullptr) << session_->CompositorLog();
     EXPECT_TRUE(inhibitor->Running());
-    if (GetParam() != Compositor::kSway && GetParam() != Compositor::kKwin) {
-        return;  // no idle protocol a client could watch here
+    if (GetParam() == Compositor::kMutter) {
+        // The session manager's stand-in holds idle off until SIGTERM, then lets go.
+        const auto inhibited = [&] {
+            const std::string answer = session_->home() + "/answer";
+            auto ask = session_->Run(
+                {"/bin/sh", "-c",
+                 "dbus-send --session --print-reply --dest=org.gnome.SessionManager "
+                 "/org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8 > " +
+                     answer});
+            ask->Wait(10s);
+            return testing_support::ReadWholeFile(answer).find("boolean true") != std::string::npos;
+        };
+        EXPECT_TRUE(inhibited());
+        inhibitor->Kill(SIGTERM);
+        EXPECT_TRUE(e2e::wayland_session_detail::WaitUntil([&] { return !inhibited(); }, 10s));
+        EXPECT_EQ(inhibitor->Wait(10s), 0);
+        return;
     }
     const std::string idle = session_->home() + "/idle";
     auto watcher = session_->Run({"swayidle", "-w", "timeout", "1", "touch " + idle});

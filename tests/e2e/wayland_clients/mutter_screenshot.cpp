@@ -8,7 +8,9 @@
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
-#include <QFileInfo>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <QVariantMap>
@@ -76,18 +78,36 @@ int main(int argc, char** argv) {
         return Fail("no PipeWire stream within 8 s");
     }
 
+    // The cast sends a frame whenever the monitor changes. A window mapped a moment ago may
+    // still be growing into place (mutter animates the map), so the frames of the first
+    // second are taken and the last whole one kept; a monitor that does not change sends
+    // one.
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    const QString frames = png + ".frames";
+    QDir().mkpath(frames);
     QProcess grab;
     grab.setProcessChannelMode(QProcess::ForwardedChannels);
-    grab.start("gst-launch-1.0", {"-q", "pipewiresrc", "path=" + QString::number(watch.node),
-                                  "num-buffers=1", "!", "videoconvert", "!", "pngenc", "!",
-                                  "filesink", "location=" + QString::fromLocal8Bit(argv[2])});
-    const bool grabbed = grab.waitForFinished(8000) && grab.exitStatus() == QProcess::NormalExit &&
-                         grab.exitCode() == 0;
-    if (!grabbed) {
-        grab.kill();
+    grab.start("gst-launch-1.0",
+               {"-q", "pipewiresrc", "path=" + QString::number(watch.node), "!", "videoconvert",
+                "!", "pngenc", "!", "multifilesink", "location=" + frames + "/%05d.png"});
+    QStringList taken;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 8000 && (taken.isEmpty() || clock.elapsed() < 1000)) {
+        grab.waitForFinished(100);
+        taken = QDir(frames).entryList({"*.png"}, QDir::Files, QDir::Name);
     }
+    if (taken.size() == 1) {
+        grab.waitForFinished(300);  // the one frame written out
+    }
+    grab.kill();
+    grab.waitForFinished(2000);
     session.call("Stop");
-    if (!grabbed || QFileInfo(QString::fromLocal8Bit(argv[2])).size() == 0) {
+    // The last of several may have been cut off by the kill: the one before it is whole.
+    const QString kept = taken.size() >= 2 ? taken[taken.size() - 2] : taken.value(0);
+    const bool written = !kept.isEmpty() && QFile::rename(frames + "/" + kept, png);
+    QDir(frames).removeRecursively();
+    if (!written) {
         return Fail("gst-launch-1.0 took no frame from PipeWire node " +
                     QString::number(watch.node));
     }
