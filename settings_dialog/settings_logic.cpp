@@ -181,8 +181,7 @@ bool SettingsLogic::Close() {
     values.push_back({"max", "max", settings_.max});
     values.push_back({"money", "money", settings_.money});
     if (watch_minutes_ != stored_watch_minutes_) {
-        values.push_back(
-            {"watch", "minutes", config::WatchMinutesText(watch_minutes_)});
+        values.push_back({"watch", "minutes", config::WatchMinutesText(watch_minutes_)});
     }
     // A write that fails (a full disk, a settings file that is a folder) is told to the user and
     // the dialog stays open with its state, so that nothing chosen is lost without a word.
