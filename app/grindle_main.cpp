@@ -4,6 +4,7 @@
 // The process ends by returning from here once the saver has told the platform to end.
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,19 @@ class SettingsOnDemand : public saver::Form {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--add-to-xscreensaver") {
         return platform::xscreensaver::AddRunningProgramToUserFile();  // no display needed
+    }
+    if (argc == 5 && std::string(argv[1]) == "--message") {
+        // A run that keeps Qt off its window system shows its boxes through here (see
+        // QtPlatform::ShowMessage): title, text, "warning" or "plain".
+        QApplication application(argc, argv);
+        QMessageBox box;
+        box.setWindowTitle(QString::fromUtf8(argv[2]));
+        box.setText(QString::fromUtf8(argv[3]));
+        box.setIcon(std::string(argv[4]) == "warning" ? QMessageBox::Warning : QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        return 0;
     }
     if (argc >= 2 && std::string(argv[1]) == "--watch") {
         return app::WatchMain(argc, argv);  // the idle watcher: no window of its own

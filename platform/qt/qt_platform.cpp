@@ -12,6 +12,7 @@
 #include <QAudioDevice>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMediaDevices>
 #include <QMessageBox>
@@ -109,7 +110,10 @@ void QtPlatform::ShowMessage(const std::string& text, const std::string& title, 
     // The text goes to standard error as well: a session's log keeps what the user was told.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        return;  // a box nobody can see would wait for ever
+        if (wayland_) {
+            ShowMessageInItsOwnProcess(text, title, warning);
+        }
+        return;  // otherwise a box nobody can see would wait for ever
     }
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(title));
@@ -122,7 +126,35 @@ void QtPlatform::ShowMessage(const std::string& text, const std::string& title, 
     open_box_ = nullptr;
 }
 
+void QtPlatform::ShowMessageInItsOwnProcess(const std::string& text, const std::string& title,
+                                            bool warning) {
+    // A Wayland run keeps Qt off the compositor (see the program's main): the box is shown by
+    // this program started once more, on Qt's own window system, and waited for here, in an
+    // event loop, so that a signal can still end the run.
+    QProcess box;
+    box.setProgram(QCoreApplication::applicationFilePath());
+    box.setArguments({"--message", QString::fromStdString(title), QString::fromStdString(text),
+                      warning ? "warning" : "plain"});
+    box.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop waiting;
+    QObject::connect(&box, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QObject::connect(&box, &QProcess::errorOccurred, &waiting, &QEventLoop::quit);
+    box.start();
+    if (!box.waitForStarted()) {
+        return;
+    }
+    box_process_ = &box;
+    if (box.state() != QProcess::NotRunning) {
+        waiting.exec();
+    }
+    box_process_ = nullptr;
+}
+
 bool QtPlatform::AbandonMessageBox() {
+    if (box_process_ != nullptr) {
+        box_process_->terminate();
+        return true;
+    }
     if (open_box_ == nullptr) {
         return false;
     }

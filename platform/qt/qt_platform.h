@@ -12,6 +12,7 @@
 #include "platform/qt/sound_player.h"
 
 class QMessageBox;
+class QProcess;
 
 namespace platform {
 
@@ -61,6 +62,9 @@ class QtPlatform : public PosixPlatform {
     bool AbandonMessageBox();
 
   private:
+    void ShowMessageInItsOwnProcess(const std::string& text, const std::string& title,
+                                    bool warning);
+
     QTimer wake_;  // ends a wait for events at the frame's deadline
     SoundPlayer sound_;
     bool cursor_hidden_ = false;
@@ -69,6 +73,7 @@ class QtPlatform : public PosixPlatform {
     int32_t foreign_height_ = 0;
     bool settings_read_only_ = false;
     QMessageBox* open_box_ = nullptr;  // the box that waits for an answer, if any
+    QProcess* box_process_ = nullptr;  // or the process that shows it
     std::unique_ptr<wayland::Connection> wayland_;
 };
 

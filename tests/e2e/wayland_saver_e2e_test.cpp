@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -239,6 +240,44 @@ TEST_P(WaylandSaverTest, TheCompositorGoneEndsTheRunWithTheStatisticsSaved) {
     EXPECT_NE(Errors().find("Grindle: the Wayland compositor has gone away."), std::string::npos)
         << Errors();
     EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
+}
+
+// The pids of the processes whose command line holds `argument`.
+std::vector<pid_t> ProcessesWith(const std::string& argument) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::string command = testing_support::ReadWholeFile(entry.path().string() + "/cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        if (command.find(" " + argument + " ") != std::string::npos) {
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return found;
+}
+
+// A run's message (here: the pictures are missing) is shown on the desktop by a process of its
+// own, since the run keeps Qt off the compositor; answering it (a key on its OK) ends the run,
+// and so does SIGTERM while it waits.
+TEST_P(WaylandSaverTest, ARunsMessageShowsOnTheDesktopAndAnsweringItEndsTheRun) {
+    fs::remove(fs::path(grindle_).parent_path() / "vexosoftware/lottery/fwbackground.bmp");
+    run_ = session_->Run({grindle_, "/s"}, {}, errors_.string());
+    ASSERT_TRUE(Eventually([&] { return !ProcessesWith("--message").empty(); }, 20s)) << Errors();
+    EXPECT_NE(Errors().find("missing"), std::string::npos) << Errors();
+    std::this_thread::sleep_for(1500ms);  // the box maps and takes the keyboard
+    Shot(session_->Outputs().front(), "message");
+    const bool answered = session_->PressKey();
+    if (!answered) {
+        ::kill(run_->pid(), SIGTERM);
+    }
+    ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s))
+        << (answered ? "answered by a key" : "SIGTERM") << "\n"
+        << Errors();
+    EXPECT_EQ(run_->Wait(1s), 0) << Errors();
+    EXPECT_TRUE(Eventually([&] { return ProcessesWith("--message").empty(); }, 5s));
 }
 
 // A compositor that stops asking for frames (as for a surface nobody can see) gets none: the
