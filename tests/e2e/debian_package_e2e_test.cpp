@@ -317,6 +317,9 @@ TEST_F(DebianPackageOnTheDesktop, RunsUnderXScreenSaverAndXSecureLockAndPurgesCl
             answered = installed.RunAsUser({"xscreensaver-command", "-time"}) == 0;
         }
         ASSERT_TRUE(answered) << "the XScreenSaver daemon did not start";
+        // The idle watcher, which the package starts with every session, leaves the session's
+        // saver to XScreenSaver: it ends at once.
+        EXPECT_EQ(installed.RunAsUser({"grindle", "--watch", "2"}), 0);
 
         ASSERT_EQ(installed.RunAsUser({"xscreensaver-command", "-activate"}), 0);
         ASSERT_TRUE(WaitForGrindle(installed.uid(), true, 10s)) << "XScreenSaver ran no Grindle";

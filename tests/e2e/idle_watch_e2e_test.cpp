@@ -202,17 +202,21 @@ TEST_F(IdleWatchX11, StartsNothingWhileTheServersSaverIsTurnedOffAndStartsOnceIt
     EXPECT_NE(log.find("holds the screen saver back"), std::string::npos) << log;
 }
 
+// The daemon marks a window of its own, a child of the root window, with its version (the
+// package's test meets the real daemon).
 TEST_F(IdleWatchX11, StandsDownWhereAnXScreenSaverDaemonRuns) {
     e2e::ProgramCopy program;
+    const ::Window daemon_window =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     const Atom version = XInternAtom(display_, "_SCREENSAVER_VERSION", False);
-    const std::string text = "5.45";
-    XChangeProperty(display_, DefaultRootWindow(display_), version, XA_STRING, 8, PropModeReplace,
+    const std::string text = "6.06";
+    XChangeProperty(display_, daemon_window, version, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()),
                     static_cast<int>(text.size()));
     XSync(display_, False);
     auto watcher = Watch(program.Grindle(), logs_.File("watch.log"));
     const int status = watcher->Wait(10s);
-    XDeleteProperty(display_, DefaultRootWindow(display_), version);
+    XDestroyWindow(display_, daemon_window);
     XSync(display_, False);
     EXPECT_EQ(status, 0);
     const std::string log = testing_support::ReadWholeFile(logs_.File("watch.log"));

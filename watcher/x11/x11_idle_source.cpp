@@ -28,23 +28,45 @@ int ConnectionLost(Display*) {
     std::exit(1);
 }
 
-// Whether a saver daemon of another program owns this display: it marks the root window.
+// Whether `window` carries the property `name`.
+bool HasProperty(Display* display, ::Window window, Atom name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, name, 0, 64, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data);
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return status == Success && type != None;
+}
+
+// Whether a saver daemon of another program owns this display: XScreenSaver marks a window of
+// its own, a child of the root window, with its version (and older daemons the root itself).
 bool OtherSaverRuns(Display* display) {
     const Atom version = XInternAtom(display, "_SCREENSAVER_VERSION", True);
     if (version == None) {
         return false;
     }
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status =
-        XGetWindowProperty(display, DefaultRootWindow(display), version, 0, 64, False,
-                           AnyPropertyType, &type, &format, &items, &after, &data);
-    if (data != nullptr) {
-        XFree(data);
+    const ::Window root = DefaultRootWindow(display);
+    if (HasProperty(display, root, version)) {
+        return true;
     }
-    return status == Success && type != None;
+    ::Window root_again = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root_again, &parent, &children, &count) == 0) {
+        return false;
+    }
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        found = HasProperty(display, children[i], version);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
 }
 
 }  // namespace
