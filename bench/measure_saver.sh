@@ -8,6 +8,11 @@
 # Grindle's threads, the time to Grindle's first frame, and its main thread's CPU time per
 # frame in drawing, presenting and waiting. The medians close the report.
 #   [GRINDLE=program] [BEFORE=program] bench/measure_saver.sh [--4k] [seconds=20] [rounds=3]
+#   [GRINDLE=program] bench/measure_saver.sh --wayland [seconds=20] [rounds=3]
+# --wayland measures Grindle on a headless sway (pixman, one 1920 x 1080 output, run as the
+# user grindle-bench, made when missing, when the script runs as root) against Grindle on
+# Xvfb at the same size: the CPU of each with its compositor or X server, and Grindle's own
+# frames per second.
 # BEFORE names another build of Grindle (e.g. a copy of build/program/ from before a change)
 # to measure in each round as well, so that a change is judged against the same load.
 # FLOOR=1 also measures build/bench/present_floor in each round, as "floor" (a frame's wake-up
@@ -18,6 +23,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1920x1080
+wayland=
+if [[ ${1:-} == --wayland ]]; then
+    wayland=1
+    shift
+fi
 floor_scale=1  # the saver draws at scale 2 on 3840 x 2160, and so does the floor program
 if [[ ${1:-} == --4k ]]; then
     size=3840x2160
@@ -30,7 +40,7 @@ grindle=${GRINDLE:-build/program/Grindle}  # GRINDLE=path measures another build
 hack=/usr/libexec/xscreensaver/attraction
 warmup=3  # start-up and the opening frames are not measured
 
-if [[ ! -x $hack ]]; then
+if [[ -z $wayland && ! -x $hack ]]; then
     apt-get install -y --no-install-recommends xscreensaver-data-extra >/dev/null
 fi
 
@@ -110,6 +120,81 @@ measure() {
     fi
     rm -rf "$log" "$runtime"
 }
+
+# measure_wayland ROUND: Grindle alone on a fresh headless sway, as a user of its own.
+measure_wayland() {
+    local round=$1 folder as_user=() owner
+    folder=$(mktemp -d)
+    chmod 755 "$folder"
+    owner=$(id -un)
+    if [[ $(id -u) == 0 ]]; then
+        owner=grindle-bench
+        id "$owner" >/dev/null 2>&1 || useradd --system --no-create-home "$owner"
+        as_user=(setpriv --reuid="$owner" --regid="$(id -g "$owner")" --init-groups)
+    fi
+    mkdir -m 700 "$folder/run"
+    cp -r "$(dirname "$grindle")" "$folder/program"
+    printf 'output HEADLESS-1 resolution %s\n' "$size" >"$folder/sway.conf"
+    chown -R "$owner" "$folder/run" "$folder/program"
+    local base=(env -i HOME="$folder/program" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$folder/run")
+    "${as_user[@]}" "${base[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+        WLR_RENDERER=pixman sway -c "$folder/sway.conf" >"$folder/sway.log" 2>&1 &
+    local sway=$!
+    for _ in $(seq 100); do
+        [[ -S $folder/run/wayland-1 ]] && break
+        sleep 0.1
+    done
+    "${as_user[@]}" "${base[@]}" WAYLAND_DISPLAY=wayland-1 GRINDLE_TIMING=1 \
+        "$folder/program/$(basename "$grindle")" /s 2>"$folder/grindle.log" &
+    local program=$!
+    sleep "$warmup"
+    if ! kill -0 "$program" 2>/dev/null; then
+        echo "round $round: Grindle on sway ended before it was measured:" >&2
+        cat "$folder/grindle.log" "$folder/sway.log" >&2
+        kill "$sway"
+        exit 1
+    fi
+    local s0 p0 t0 s1 p1 t1
+    s0=$(run_ns "$sway"); p0=$(run_ns "$program"); t0=$(date +%s.%N)
+    sleep "$seconds"
+    s1=$(run_ns "$sway"); p1=$(run_ns "$program"); t1=$(date +%s.%N)
+    "${as_user[@]}" "${base[@]}" WAYLAND_DISPLAY=wayland-1 wtype -s 300 -k space
+    wait "$program" || true
+    kill "$sway"
+    wait "$sway" 2>/dev/null || true
+    local fps
+    fps=$(sed -n 's/.*(\([0-9.]*\) per second).*/\1/p' "$folder/grindle.log")
+    awk -v r="$round" -v p="$((p1 - p0))" -v s="$((s1 - s0))" -v f="${fps:-0}" -v t0="$t0" \
+        -v t1="$t1" 'BEGIN { wall = t1 - t0
+        printf "wayland %d %.3f %.3f %.1f\n", r, p / 1e7 / wall, s / 1e7 / wall, f }' >>"$results"
+    grep -E '^grindle:' "$folder/grindle.log" | sed "s/^/round $round: wayland /"
+    rm -rf "$folder"
+}
+
+if [[ -n $wayland ]]; then
+    echo "screen $size, $seconds s per program per round, $rounds rounds: Grindle on sway and on Xvfb"
+    for round in $(seq "$rounds"); do
+        # The first program changes from round to round, as below.
+        if ((round % 2)); then
+            measure_wayland "$round"
+            measure "$round" grindle "$grindle" /s
+        else
+            measure "$round" grindle "$grindle" /s
+            measure_wayland "$round"
+        fi
+        awk -v r="$round" '$2 == r { p[$1] = $3; x[$1] = $4; f[$1] = $5 } END {
+            printf "round %d: Grindle %.2f %% + sway %.2f %% = %.2f %% at %.1f fps | Grindle %.2f %% + X %.2f %% = %.2f %% at %.1f flushes/s\n",
+                   r, p["wayland"], x["wayland"], p["wayland"] + x["wayland"], f["wayland"],
+                   p["grindle"], x["grindle"], p["grindle"] + x["grindle"], f["grindle"] }' "$results"
+    done
+    median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+    column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$results" | median; }
+    together() { awk -v n="$1" '$1 == n { print $3 + $4 }' "$results" | median; }
+    printf "median: Grindle %s %% + sway %s %% = %s %% at %s fps | Grindle %s %% + X %s %% = %s %%\n" \
+        "$(column wayland 3)" "$(column wayland 4)" "$(together wayland)" "$(column wayland 5)" \
+        "$(column grindle 3)" "$(column grindle 4)" "$(together grindle)"
+    exit 0
+fi
 
 echo "screen $size, $seconds s per program per round, $rounds rounds"
 # measure_named ROUND NAME: one of the programs of a round.

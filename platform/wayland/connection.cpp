@@ -179,7 +179,11 @@ void Connection::Withdraw(uint32_t name) {
     if (on_output_gone) {
         on_output_gone(name);
     }
-    wl_output_destroy(gone->proxy);
+    if (wl_output_get_version(gone->proxy) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+        wl_output_release(gone->proxy);
+    } else {
+        wl_output_destroy(gone->proxy);
+    }
 }
 
 void Connection::Fail(const char* line) {

@@ -76,15 +76,18 @@ const wl_callback_listener kFrameListener = {OnFrameDone};
 // buffer as ARGB then sees it opaque, not transparent.
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-// Copies the rectangles `rects` of `from` into `to`, both `stride` pixels a row.
+// Copies the rectangles `rects` of `from` into `to`, both `stride` pixels a row. The frame's
+// hot loop: the bounds are locals so that the compiler vectorises it.
 void CopyRects(const std::vector<PixelRect>& rects, const uint32_t* from, uint32_t* to,
                int32_t stride) {
     for (const PixelRect& r : rects) {
+        const int32_t width = r.right - r.left;
         for (int32_t y = r.top; y < r.bottom; ++y) {
-            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(stride);
-            const uint32_t* source = from + row;
-            uint32_t* target = to + row;
-            for (int32_t x = r.left; x < r.right; ++x) {
+            const size_t start =
+                static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(r.left);
+            const uint32_t* source = from + start;
+            uint32_t* target = to + start;
+            for (int32_t x = 0; x < width; ++x) {
                 target[x] = source[x] | kOpaque;
             }
         }

@@ -214,6 +214,23 @@ TEST_P(WaylandSaverTest, AClickEndsTheRunWithTheStatisticsSaved) {
     EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
 }
 
+// Five pointer moves within two seconds end the run; the pointer's place reaches the game in
+// the surface's pixels.
+TEST_P(WaylandSaverTest, QuickPointerMovesEndTheRunWithTheStatisticsSaved) {
+    StartRun();
+    if (GetParam() == Compositor::kSway && !SwayHasAPointer(*session_)) {
+        GTEST_SKIP() << "sway cannot move a pointer here";
+    }
+    for (int move = 1; move <= 8 && run_->Running(); ++move) {
+        if (!session_->MovePointer(100 + 60 * move, 100 + 40 * (move % 3))) {
+            GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot move a pointer here";
+        }
+    }
+    ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s)) << Errors();
+    EXPECT_EQ(run_->Wait(1s), 0) << Errors();
+    EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
+}
+
 TEST_P(WaylandSaverTest, TheCompositorGoneEndsTheRunWithTheStatisticsSaved) {
     StartRun();
     session_->KillCompositor();
@@ -235,16 +252,40 @@ TEST_P(WaylandSaverTest, NoFrameIsDrawnWhileTheCompositorAsksForNone) {
     ASSERT_EQ(::kill(compositor, SIGSTOP), 0);
     std::this_thread::sleep_for(500ms);  // the last frame asked for is drawn
     const long long before = CpuTicks(grindle);
-    std::this_thread::sleep_for(4s);
+    std::this_thread::sleep_for(6s);
     const long long after = CpuTicks(grindle);
     ::kill(compositor, SIGCONT);
-    // Drawing 4 s of frames takes far more than a few ticks of CPU; waiting takes none.
-    EXPECT_LE(after - before, 3) << "CPU ticks while no frame was asked for";
+    // Waiting costs well under a tick in 6 s (two wake-ups a second); frames drawn regardless
+    // cost several, even when each waits for a buffer the stopped compositor never releases.
+    EXPECT_LE(after - before, 2) << "CPU ticks while no frame was asked for";
 
     const long long resumed = CpuTicks(grindle);
     EXPECT_TRUE(Eventually([&] { return CpuTicks(grindle) > resumed + 3; }, 10s))
         << "the run drew nothing after frames were asked for again: " << Errors();
     EXPECT_TRUE(run_->Running()) << Errors();
+}
+
+// Another output taken away only loses its surface; the primary one taken away ends the run as
+// a key would, with a line on standard error.
+TEST_P(WaylandSaverTest, OutputsTakenAwayDuringTheRun) {
+    if (!session_->AddOutput(800, 600)) {
+        GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot add an output here";
+    }
+    StartRun();
+    const std::vector<std::string> outputs = session_->Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    if (!session_->RemoveOutput(outputs[1])) {
+        GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot take an output away here";
+    }
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(run_->Running()) << Errors();
+    ASSERT_TRUE(session_->RemoveOutput(outputs[0]));
+    ASSERT_TRUE(Eventually([&] { return !run_->Running(); }, 15s)) << Errors();
+    EXPECT_EQ(run_->Wait(1s), 0) << Errors();
+    EXPECT_NE(Errors().find("Grindle: the screen the game played on has gone away."),
+              std::string::npos)
+        << Errors();
+    EXPECT_TRUE(StatisticsSaved()) << testing_support::ReadWholeFile(settings_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandSaverTest,
