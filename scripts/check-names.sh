@@ -18,7 +18,7 @@ top="$PWD"
 escape() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 top_pattern="$(escape "$top")"
 
-PROGRAM_FOLDERS="app host saver game graphics settings settings_dialog mailer views platform lang conversions"
+PROGRAM_FOLDERS="app host saver game graphics settings settings_dialog mailer views platform lang conversions watcher"
 
 build="${1:-build}"
 [[ "$build" == /* ]] || build="$top/$build"

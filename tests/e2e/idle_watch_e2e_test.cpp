@@ -98,10 +98,10 @@ class IdleWatchX11 : public testing::Test {
         ::chmod(runtime_.path().c_str(), 0700);
     }
     void TearDown() override {
-        // The server's own saver back as it was, however a test ended.
-        e2e::Process restore("/usr/bin/xset", {"s", "default"});
-        restore.Wait(5s);
         if (display_ != nullptr) {
+            // The server's own saver back as it was, however a test ended.
+            e2e::Process restore("/usr/bin/xset", {"s", "default"});
+            restore.Wait(5s);
             XCloseDisplay(display_);
         }
     }
@@ -165,16 +165,16 @@ TEST_F(IdleWatchX11, StartsTheSaverWhenIdleAndEndsItAtTheNextInputWithTheStatist
     // One small pointer move does not end a run by itself: the watcher ends it (SIGTERM).
     std::this_thread::sleep_for(1s);
     MovePointer(20, 20);
+    const auto second_input = std::chrono::steady_clock::now();
     EXPECT_TRUE(ProcessGone(first, 5s)) << "the saver still runs after the input";
     EXPECT_TRUE(
         WaitUntil([&] { return program.Settings().find("games=") != std::string::npos; }, 5s))
         << program.Settings();
 
     // Idle again: the next idle period starts the next run.
-    const auto second_input = std::chrono::steady_clock::now();
     const pid_t second = WaitForSaver(watcher->pid(), 15s);
     ASSERT_NE(second, 0) << testing_support::ReadWholeFile(logs_.File("watch.log"));
-    EXPECT_GE(std::chrono::steady_clock::now() - second_input, 1000ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - second_input, 1500ms);
 
     // Ending the watcher ends the saver it started first.
     ::kill(watcher->pid(), SIGTERM);
@@ -342,6 +342,9 @@ class IdleWatchWayland : public testing::TestWithParam<Compositor> {
 };
 
 TEST_P(IdleWatchWayland, StartsTheSaverAfterTheWaitAndAKeyEndsItWithTheStatisticsSaved) {
+    // Input first: GNOME's monitor counts the idle time from the last input, which may lie
+    // long before the watcher starts (the others count from the watcher's request).
+    session_->MovePointer(5, 5);
     const auto start = std::chrono::steady_clock::now();
     auto watcher = Watch();
     if (GetParam() == Compositor::kWeston) {
