@@ -368,15 +368,29 @@ class WaylandSession {
                                              std::to_string(width) + "x" + std::to_string(height));
     }
 
-    // Newer sway unplugs a headless output; sway 1.7 has no such command and fails to disable
-    // one ("Failed to commit output"), so there this is false and the output stays.
+    // Takes the output away, as unplugging or turning off a monitor does: its wl_output goes.
+    // KWin turns it off; newer sway unplugs a headless output, but sway 1.7 has no such command
+    // and fails to disable one ("Failed to commit output"), so there this is false and the
+    // output stays; false on mutter and weston.
     bool RemoveOutput(const std::string& name) {
-        if (compositor_ != Compositor::kSway) {
-            return false;
-        }
-        if (!SwayCommand("output " + name + " unplug") &&
-            !SwayCommand("output " + name + " disable")) {
-            return false;
+        int status = -1;
+        switch (compositor_) {
+            case Compositor::kSway:
+                if (!SwayCommand("output " + name + " unplug") &&
+                    !SwayCommand("output " + name + " disable")) {
+                    return false;
+                }
+                break;
+            case Compositor::kKwin:
+                last_error_ = RunAsUserWaiting(
+                    {ClientPath(GRINDLE_KWIN_OUTPUT_SWITCH), "off", name}, &status);
+                if (status != 0) {
+                    return false;
+                }
+                break;
+            case Compositor::kMutter:
+            case Compositor::kWeston:
+                return false;
         }
         return wayland_session_detail::WaitUntil(
             [&] {
@@ -575,8 +589,8 @@ class WaylandSession {
         fs::create_directories(folder_.File("bin"), error);
         for (const char* client :
              {GRINDLE_WAYLAND_PROBE, GRINDLE_IDLE_INHIBITOR_CLIENT, GRINDLE_VIRTUAL_POINTER,
-              GRINDLE_INPUT_RECORDER, GRINDLE_KWIN_FAKE_INPUT, GRINDLE_KWIN_SCREENSHOT,
-              GRINDLE_MUTTER_REMOTE_DESKTOP, GRINDLE_MUTTER_SCREENSHOT,
+              GRINDLE_INPUT_RECORDER, GRINDLE_KWIN_FAKE_INPUT, GRINDLE_KWIN_OUTPUT_SWITCH,
+              GRINDLE_KWIN_SCREENSHOT, GRINDLE_MUTTER_REMOTE_DESKTOP, GRINDLE_MUTTER_SCREENSHOT,
               GRINDLE_FAKE_SESSION_MANAGER}) {
             fs::copy_file(client, ClientPath(client), error);
         }

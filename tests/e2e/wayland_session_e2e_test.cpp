@@ -133,9 +133,15 @@ TEST(WaylandSessionOutputs, StartsWithTwoOutputsWhereAsked) {
         for (const auto& [name, size] : outputs) {
             EXPECT_EQ(size, "640x480") << name;
             const std::string shot = ShotPath(compositor, "two-outputs-" + name);
-            if (session->Screenshot(name, shot)) {
-                EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
-            }
+            ASSERT_TRUE(session->Screenshot(name, shot)) << session->LastError();
+            EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
+        }
+        // Where an output can be taken away, the other stays.
+        if (session->RemoveOutput(outputs[1].first)) {
+            EXPECT_EQ(session->Outputs(), std::vector<std::string>{outputs[0].first});
+        } else {
+            EXPECT_NE(compositor, Compositor::kKwin) << session->LastError();
+            EXPECT_EQ(session->Outputs().size(), 2u);
         }
     }
     std::string why_not;
