@@ -171,8 +171,15 @@ inline void RemoveTestUser(const std::string& name) {
         },
         10s);
     Shell("userdel " + Quote(name));
-    const fs::path folder = home.parent_path();
     std::error_code ignored;
+    // What its programs left in the temporary folder (a run marker's folder, say).
+    for (const auto& left : fs::directory_iterator(fs::temp_directory_path(ignored), ignored)) {
+        struct stat info {};
+        if (::lstat(left.path().c_str(), &info) == 0 && info.st_uid == uid) {
+            fs::remove_all(left.path(), ignored);
+        }
+    }
+    const fs::path folder = home.parent_path();
     if (folder.parent_path() == fs::temp_directory_path(ignored) &&
         folder.filename().string().rfind("grindle-", 0) == 0) {
         fs::remove_all(folder, ignored);

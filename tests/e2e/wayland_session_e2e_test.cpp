@@ -222,6 +222,11 @@ TEST_P(WaylandSessionTest, TheInhibitorClientHoldsOffIdleUntilItIsKilled) {
 TEST_P(WaylandSessionTest, NothingIsLeftBehindEvenAfterTheCompositorCrashed) {
     auto client = session_->Run({"/bin/sleep", "600"});
     ASSERT_TRUE(client->Running());
+    // Something of the user's in the temporary folder, as a program's run marker.
+    const std::string marker =
+        fs::temp_directory_path() / ("grindle-wl-marker-" + session_->user());
+    auto mark = session_->Run({"/bin/mkdir", marker});
+    ASSERT_EQ(mark->Wait(10s), 0);
     const std::string folder = fs::path(session_->home()).parent_path().string();
     const std::string user = session_->user();
     session_->KillCompositor();
@@ -231,6 +236,7 @@ TEST_P(WaylandSessionTest, NothingIsLeftBehindEvenAfterTheCompositorCrashed) {
     session_.reset();
     EXPECT_FALSE(client->Running());
     EXPECT_FALSE(UserExists(user));
+    EXPECT_FALSE(fs::exists(marker));
     EXPECT_FALSE(fs::exists(folder));
 }
 
