@@ -171,8 +171,15 @@ inline void RemoveTestUser(const std::string& name) {
         },
         10s);
     Shell("userdel " + Quote(name));
-    const fs::path folder = home.parent_path();
     std::error_code ignored;
+    // What its programs left in the temporary folder (a run marker's folder, say).
+    for (const auto& left : fs::directory_iterator(fs::temp_directory_path(ignored), ignored)) {
+        struct stat info {};
+        if (::lstat(left.path().c_str(), &info) == 0 && info.st_uid == uid) {
+            fs::remove_all(left.path(), ignored);
+        }
+    }
+    const fs::path folder = home.parent_path();
     if (folder.parent_path() == fs::temp_directory_path(ignored) &&
         folder.filename().string().rfind("grindle-", 0) == 0) {
         fs::remove_all(folder, ignored);
@@ -368,15 +375,29 @@ class WaylandSession {
                                              std::to_string(width) + "x" + std::to_string(height));
     }
 
-    // Newer sway unplugs a headless output; sway 1.7 has no such command and fails to disable
-    // one ("Failed to commit output"), so there this is false and the output stays.
+    // Takes the output away, as unplugging or turning off a monitor does: its wl_output goes.
+    // KWin turns it off; newer sway unplugs a headless output, but sway 1.7 has no such command
+    // and fails to disable one ("Failed to commit output"), so there this is false and the
+    // output stays; false on mutter and weston.
     bool RemoveOutput(const std::string& name) {
-        if (compositor_ != Compositor::kSway) {
-            return false;
-        }
-        if (!SwayCommand("output " + name + " unplug") &&
-            !SwayCommand("output " + name + " disable")) {
-            return false;
+        int status = -1;
+        switch (compositor_) {
+            case Compositor::kSway:
+                if (!SwayCommand("output " + name + " unplug") &&
+                    !SwayCommand("output " + name + " disable")) {
+                    return false;
+                }
+                break;
+            case Compositor::kKwin:
+                last_error_ = RunAsUserWaiting(
+                    {ClientPath(GRINDLE_KWIN_OUTPUT_SWITCH), "off", name}, &status);
+                if (status != 0) {
+                    return false;
+                }
+                break;
+            case Compositor::kMutter:
+            case Compositor::kWeston:
+                return false;
         }
         return wayland_session_detail::WaitUntil(
             [&] {
@@ -575,8 +596,8 @@ class WaylandSession {
         fs::create_directories(folder_.File("bin"), error);
         for (const char* client :
              {GRINDLE_WAYLAND_PROBE, GRINDLE_IDLE_INHIBITOR_CLIENT, GRINDLE_VIRTUAL_POINTER,
-              GRINDLE_INPUT_RECORDER, GRINDLE_KWIN_FAKE_INPUT, GRINDLE_KWIN_SCREENSHOT,
-              GRINDLE_MUTTER_REMOTE_DESKTOP, GRINDLE_MUTTER_SCREENSHOT,
+              GRINDLE_INPUT_RECORDER, GRINDLE_KWIN_FAKE_INPUT, GRINDLE_KWIN_OUTPUT_SWITCH,
+              GRINDLE_KWIN_SCREENSHOT, GRINDLE_MUTTER_REMOTE_DESKTOP, GRINDLE_MUTTER_SCREENSHOT,
               GRINDLE_FAKE_SESSION_MANAGER}) {
             fs::copy_file(client, ClientPath(client), error);
         }

@@ -133,9 +133,15 @@ TEST(WaylandSessionOutputs, StartsWithTwoOutputsWhereAsked) {
         for (const auto& [name, size] : outputs) {
             EXPECT_EQ(size, "640x480") << name;
             const std::string shot = ShotPath(compositor, "two-outputs-" + name);
-            if (session->Screenshot(name, shot)) {
-                EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
-            }
+            ASSERT_TRUE(session->Screenshot(name, shot)) << session->LastError();
+            EXPECT_EQ(QImage(QString::fromStdString(shot)).size(), QSize(640, 480));
+        }
+        // Where an output can be taken away, the other stays.
+        if (session->RemoveOutput(outputs[1].first)) {
+            EXPECT_EQ(session->Outputs(), std::vector<std::string>{outputs[0].first});
+        } else {
+            EXPECT_NE(compositor, Compositor::kKwin) << session->LastError();
+            EXPECT_EQ(session->Outputs().size(), 2u);
         }
     }
     std::string why_not;
@@ -216,6 +222,11 @@ TEST_P(WaylandSessionTest, TheInhibitorClientHoldsOffIdleUntilItIsKilled) {
 TEST_P(WaylandSessionTest, NothingIsLeftBehindEvenAfterTheCompositorCrashed) {
     auto client = session_->Run({"/bin/sleep", "600"});
     ASSERT_TRUE(client->Running());
+    // Something of the user's in the temporary folder, as a program's run marker.
+    const std::string marker =
+        fs::temp_directory_path() / ("grindle-wl-marker-" + session_->user());
+    auto mark = session_->Run({"/bin/mkdir", marker});
+    ASSERT_EQ(mark->Wait(10s), 0);
     const std::string folder = fs::path(session_->home()).parent_path().string();
     const std::string user = session_->user();
     session_->KillCompositor();
@@ -225,6 +236,7 @@ TEST_P(WaylandSessionTest, NothingIsLeftBehindEvenAfterTheCompositorCrashed) {
     session_.reset();
     EXPECT_FALSE(client->Running());
     EXPECT_FALSE(UserExists(user));
+    EXPECT_FALSE(fs::exists(marker));
     EXPECT_FALSE(fs::exists(folder));
 }
 
