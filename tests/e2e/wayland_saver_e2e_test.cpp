@@ -82,9 +82,14 @@ long long CpuTicks(pid_t pid) {
 
 class WaylandSaverTest : public ::testing::TestWithParam<Compositor> {
   protected:
-    void SetUp() override {
+    void SetUp() override { StartSession(1); }
+
+    // A session of the compositor with `outputs` outputs, and a program folder in it.
+    void StartSession(int outputs) {
+        run_.reset();
+        session_.reset();
         std::string why_not;
-        session_ = WaylandSession::Start(GetParam(), kWidth, kHeight, why_not);
+        session_ = WaylandSession::Start(GetParam(), kWidth, kHeight, why_not, outputs);
         if (session_ == nullptr) {
             GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot run here: " << why_not;
         }
@@ -306,14 +311,18 @@ TEST_P(WaylandSaverTest, NoFrameIsDrawnWhileTheCompositorAsksForNone) {
 
 // Another output taken away only loses its surface; the primary one taken away ends the run as
 // a key would, with a line on standard error.
+// Another output taken away only loses its wallpaper; the game's output taken away ends the run
+// with the statistics saved. (A compositor keeps its last output: three outputs, so that one is
+// left.)
 TEST_P(WaylandSaverTest, OutputsTakenAwayDuringTheRun) {
-    if (!session_->AddOutput(800, 600)) {
-        GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot add an output here";
+    StartSession(3);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
     }
     StartRun();
     const std::vector<std::string> outputs = session_->Outputs();
-    ASSERT_EQ(outputs.size(), 2u);
-    if (!session_->RemoveOutput(outputs[1])) {
+    ASSERT_EQ(outputs.size(), 3u);
+    if (!session_->RemoveOutput(outputs[2])) {
         GTEST_SKIP() << e2e::NameOf(GetParam()) << " cannot take an output away here";
     }
     std::this_thread::sleep_for(1s);
