@@ -105,10 +105,22 @@ std::unique_ptr<Connection> Connection::Open(std::string& why_not) {
 }
 
 Connection::~Connection() {
-    if (display_ != nullptr) {
-        // The process is ending: the compositor frees every object with the connection.
-        wl_display_disconnect(display_);
+    if (display_ == nullptr) {
+        return;
     }
+    // The compositor frees its side of every object with the connection; this side is freed
+    // here, without a request, so that it works on a connection that has failed as well.
+    for (const std::unique_ptr<Output>& output : outputs_) {
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(output->proxy));
+    }
+    for (void* global : {static_cast<void*>(seat_), static_cast<void*>(shm_),
+                         static_cast<void*>(layer_shell_), static_cast<void*>(wm_base_),
+                         static_cast<void*>(compositor_), static_cast<void*>(registry_)}) {
+        if (global != nullptr) {
+            wl_proxy_destroy(static_cast<wl_proxy*>(global));
+        }
+    }
+    wl_display_disconnect(display_);
 }
 
 int Connection::Fd() const {

@@ -80,7 +80,14 @@ OutputSurface::OutputSurface(Connection& connection, const Output& output)
 }
 
 OutputSurface::~OutputSurface() {
-    if (abandoned_ || connection_.lost()) {
+    if (connection_.lost()) {
+        // No more requests: only this side of the objects is freed.
+        for (void* proxy : {static_cast<void*>(layer_), static_cast<void*>(toplevel_),
+                            static_cast<void*>(xdg_surface_), static_cast<void*>(surface_)}) {
+            if (proxy != nullptr) {
+                wl_proxy_destroy(static_cast<wl_proxy*>(proxy));
+            }
+        }
         return;
     }
     if (layer_ != nullptr) {

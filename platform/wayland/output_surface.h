@@ -41,8 +41,6 @@ class OutputSurface {
     void AckLayer(uint32_t serial);
     void AckXdg(uint32_t serial);
     void Close() { closed_ = true; }
-    // Makes no requests when destroyed: for a connection that has failed.
-    void Abandon() { abandoned_ = true; }
 
   private:
     Connection& connection_;
@@ -60,7 +58,6 @@ class OutputSurface {
     int32_t pending_height_ = 0;
     bool configured_ = false;
     bool closed_ = false;
-    bool abandoned_ = false;
 };
 
 }  // namespace platform::wayland

@@ -48,6 +48,13 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm* shm, int32_t width, int32_t h
     return made;
 }
 
+void ShmBuffer::Abandon() {
+    if (buffer_ != nullptr) {
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(buffer_));
+        buffer_ = nullptr;
+    }
+}
+
 ShmBuffer::~ShmBuffer() {
     if (buffer_ != nullptr) {
         wl_buffer_destroy(buffer_);

@@ -27,8 +27,8 @@ class ShmBuffer {
     bool busy() const { return busy_; }
     void Attached() { busy_ = true; }
     void Released() { busy_ = false; }
-    // Makes no request to destroy the buffer: for a connection that has failed.
-    void Abandon() { buffer_ = nullptr; }
+    // Frees this side of the buffer without a request: for a connection that has failed.
+    void Abandon();
 
   private:
     ShmBuffer() = default;

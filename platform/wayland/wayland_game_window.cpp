@@ -131,7 +131,13 @@ WaylandGameWindow::~WaylandGameWindow() {
     connection_.on_lost = nullptr;
     connection_.on_seat_capabilities = nullptr;
     if (connection_.lost()) {
-        // No more requests: the objects die with the process.
+        // No more requests: only this side of the objects is freed.
+        for (void* proxy : {static_cast<void*>(frame_callback_), static_cast<void*>(keyboard_),
+                            static_cast<void*>(pointer_)}) {
+            if (proxy != nullptr) {
+                wl_proxy_destroy(static_cast<wl_proxy*>(proxy));
+            }
+        }
         for (auto& buffer : buffers_) {
             if (buffer) {
                 buffer->Abandon();
