@@ -95,6 +95,11 @@ class IdleWatchX11 : public testing::Test {
         if (display_ == nullptr) {
             GTEST_SKIP() << "no X display (scripts/run-tests.sh runs these under Xvfb)";
         }
+        // The server's own saver on, as a session starts: a program that ran on this display
+        // before (XScreenSaver does) may have left it off, which the watcher takes for an
+        // inhibitor.
+        e2e::Process on("/usr/bin/xset", {"s", "default"});
+        ASSERT_EQ(on.Wait(5s), 0);
         ::chmod(runtime_.path().c_str(), 0700);
     }
     void TearDown() override {
