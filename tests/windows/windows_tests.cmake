@@ -17,11 +17,12 @@ set_tests_properties(wine_prefix_make PROPERTIES FIXTURES_SETUP wine_prefix LABE
                      TIMEOUT 300)
 set_tests_properties(wine_prefix_remove PROPERTIES FIXTURES_CLEANUP wine_prefix LABELS windows)
 
-# Makes `test` run under Wine in the fixture's prefix.
+# Makes `test` run under Wine in the fixture's prefix, one at a time: a Wine program that starts
+# while another starts or ends the prefix's wineserver can fail at once without a word.
 function(grindle_wine_test test)
   set_tests_properties(${test} PROPERTIES LABELS windows FIXTURES_REQUIRED wine_prefix
                        ENVIRONMENT "GRINDLE_WINE_PREFIX_FILE=${GRINDLE_WINE_PREFIX_FILE}"
-                       TIMEOUT 300)
+                       RESOURCE_LOCK wine TIMEOUT 300)
 endfunction()
 
 function(grindle_core_test name)
