@@ -30,19 +30,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::Compositor;
+using e2e::WaitUntil;
 using e2e::WaylandSession;
 namespace fs = std::filesystem;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 // The processes `parent` started that still run.
 std::vector<pid_t> ChildrenOf(pid_t parent) {

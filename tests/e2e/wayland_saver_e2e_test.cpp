@@ -34,7 +34,7 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return e2e::wayland_session_detail::WaitUntil(done, limit);
+    return e2e::WaitUntil(done, limit);
 }
 
 // Where a test's screenshots are kept for a person to look at.

@@ -76,38 +76,6 @@ inline std::string Quote(const std::string& word) {
     return quoted + "'";
 }
 
-// Runs a shell command as the caller; its standard output and error, its exit status in
-// `status`.
-inline std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    const int result = ::pclose(pipe);
-    if (status != nullptr) {
-        *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    }
-    return output;
-}
-
-// Polls `done` until it holds or `limit` has passed.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 inline std::string Tail(const std::string& text, size_t characters = 1500) {
     return text.size() <= characters ? text : "..." + text.substr(text.size() - characters);
 }
@@ -361,7 +329,7 @@ class WaylandSession {
             return false;
         }
         std::string added;
-        wayland_session_detail::WaitUntil(
+        WaitUntil(
             [&] {
                 for (const std::string& name : Outputs()) {
                     if (std::find(before.begin(), before.end(), name) == before.end()) {
@@ -399,7 +367,7 @@ class WaylandSession {
             case Compositor::kWeston:
                 return false;
         }
-        return wayland_session_detail::WaitUntil(
+        return WaitUntil(
             [&] {
                 const std::vector<std::string> now = Outputs();
                 return std::find(now.begin(), now.end(), name) == now.end();
@@ -525,8 +493,8 @@ class WaylandSession {
                                         ? ClientPath(GRINDLE_FAKE_SESSION_MANAGER)
                                         : ClientPath(GRINDLE_IDLE_INHIBITOR_CLIENT);
         auto client = RunTool({program, ready}, folder_.File("idle_inhibitor.log"));
-        const bool holding = wayland_session_detail::WaitUntil(
-            [&] { return fs::exists(ready) || !client->Running(); }, std::chrono::seconds(20));
+        const bool holding = WaitUntil([&] { return fs::exists(ready) || !client->Running(); },
+                                       std::chrono::seconds(20));
         if (!holding || !fs::exists(ready)) {
             return nullptr;
         }
@@ -584,8 +552,8 @@ class WaylandSession {
         fs::create_directories(RuntimeDir(), error);
         fs::create_directories(folder_.File("shots"), error);
         int status = -1;
-        const std::string log = detail::Shell(
-            "useradd -M -d " + detail::Quote(home_) + " -s /bin/sh " + user_, &status);
+        const std::string log =
+            Shell("useradd -M -d " + detail::Quote(home_) + " -s /bin/sh " + user_, &status);
         passwd* entry = ::getpwnam(user_.c_str());
         if (status != 0 || entry == nullptr) {
             why_not = "useradd failed: " + log;
@@ -629,9 +597,8 @@ class WaylandSession {
     }
 
     void ChownToUser(const std::string& path) const {
-        wayland_session_detail::Shell("chown -R " + std::to_string(uid_) + ":" +
-                                      std::to_string(gid_) + " " +
-                                      wayland_session_detail::Quote(path));
+        Shell("chown -R " + std::to_string(uid_) + ":" + std::to_string(gid_) + " " +
+              wayland_session_detail::Quote(path));
     }
 
     std::string BusAddress() const { return "unix:path=" + RuntimeDir() + "/bus"; }
@@ -644,8 +611,8 @@ class WaylandSession {
                        "--address=" + BusAddress()},
                       BaseEnvironment(), folder_.File("bus.log"));
         const std::string socket = RuntimeDir() + "/bus";
-        if (!detail::WaitUntil([&] { return detail::fs::exists(socket) || !bus_->Running(); },
-                               detail::kStartLimit) ||
+        if (!WaitUntil([&] { return detail::fs::exists(socket) || !bus_->Running(); },
+                       detail::kStartLimit) ||
             !detail::fs::exists(socket)) {
             why_not = "the session's D-Bus daemon did not start: " +
                       testing_support::ReadWholeFile(folder_.File("bus.log"));
@@ -720,9 +687,8 @@ class WaylandSession {
         media_.push_back(
             AsUser({"/usr/bin/pipewire"}, BaseEnvironment(), folder_.File("pipewire.log")));
         const std::string socket = RuntimeDir() + "/pipewire-0";
-        if (!wayland_session_detail::WaitUntil(
-                [&] { return wayland_session_detail::fs::exists(socket); },
-                std::chrono::seconds(20))) {
+        if (!WaitUntil([&] { return wayland_session_detail::fs::exists(socket); },
+                       std::chrono::seconds(20))) {
             media_.clear();
             return;
         }
@@ -818,7 +784,7 @@ class WaylandSession {
     // Ready when the compositor's socket takes a client that sees an output.
     bool WaitUntilReady(std::string& why_not) {
         namespace detail = wayland_session_detail;
-        const bool ready = detail::WaitUntil(
+        const bool ready = WaitUntil(
             [&] {
                 if (!compositor_process_->Running()) {
                     return true;
@@ -892,7 +858,7 @@ class WaylandSession {
         for (const std::string& word : command) {
             line += " " + wayland_session_detail::Quote(word);
         }
-        return wayland_session_detail::Shell(line, status);
+        return Shell(line, status);
     }
 
     // setpriv, unlike runuser, starts the program in its own process (no parent waits for it),
@@ -949,7 +915,7 @@ class WaylandSession {
         const std::string ready = folder_.File("shots/pointer");
         pointer_ = RunTool({ClientPath(GRINDLE_VIRTUAL_POINTER), ready},
                            folder_.File("virtual_pointer.log"));
-        if (!wayland_session_detail::WaitUntil(
+        if (!WaitUntil(
                 [&] { return wayland_session_detail::fs::exists(ready) || !pointer_->Running(); },
                 std::chrono::seconds(20)) ||
             !wayland_session_detail::fs::exists(ready)) {

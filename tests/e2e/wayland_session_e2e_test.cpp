@@ -34,7 +34,7 @@ std::string ShotPath(Compositor compositor, const std::string& what) {
 
 // Waits for `line` in the input recorder's log.
 bool Logged(const std::string& log, const std::string& line) {
-    return e2e::wayland_session_detail::WaitUntil(
+    return e2e::WaitUntil(
         [&] { return testing_support::ReadWholeFile(log).find(line + "\n") != std::string::npos; },
         20s);
 }
@@ -163,7 +163,7 @@ TEST_P(WaylandSessionTest, KeysPointerMovesAndClicksReachAFullScreenClient) {
     }
     // The key's code depends on the keymap of the compositor's keyboard (wtype brings its own).
     const auto pressed_and_released = [&] {
-        return e2e::wayland_session_detail::WaitUntil(
+        return e2e::WaitUntil(
             [&] {
                 const std::string text = testing_support::ReadWholeFile(log);
                 return std::regex_search(text, std::regex("\nkey ([0-9]+) 1\n(.*\n)*key \\1 0\n"));
@@ -204,7 +204,7 @@ TEST_P(WaylandSessionTest, TheInhibitorClientHoldsOffIdleUntilItIsKilled) {
         };
         EXPECT_TRUE(inhibited());
         inhibitor->Kill(SIGTERM);
-        EXPECT_TRUE(e2e::wayland_session_detail::WaitUntil([&] { return !inhibited(); }, 10s));
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !inhibited(); }, 10s));
         EXPECT_EQ(inhibitor->Wait(10s), 0);
         return;
     }
@@ -215,7 +215,7 @@ TEST_P(WaylandSessionTest, TheInhibitorClientHoldsOffIdleUntilItIsKilled) {
 
     inhibitor->Kill();
     EXPECT_NE(inhibitor->Wait(10s), -1);
-    EXPECT_TRUE(e2e::wayland_session_detail::WaitUntil([&] { return fs::exists(idle); }, 20s))
+    EXPECT_TRUE(e2e::WaitUntil([&] { return fs::exists(idle); }, 20s))
         << "never idle after the inhibitor went";
 }
 
@@ -230,8 +230,7 @@ TEST_P(WaylandSessionTest, NothingIsLeftBehindEvenAfterTheCompositorCrashed) {
     const std::string folder = fs::path(session_->home()).parent_path().string();
     const std::string user = session_->user();
     session_->KillCompositor();
-    EXPECT_TRUE(
-        e2e::wayland_session_detail::WaitUntil([&] { return session_->Outputs().empty(); }, 20s));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return session_->Outputs().empty(); }, 20s));
 
     session_.reset();
     EXPECT_FALSE(client->Running());
