@@ -1,6 +1,7 @@
 // Timing from the thread's CPU clock, and the process's start time from /proc.
 #include "platform/qt/frame_timing.h"
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -46,7 +47,15 @@ void ReportFirstFrame() {
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double since_boot_ms = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
     const double start_ms = start_ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::fprintf(stderr, "grindle: first frame %.0f ms after start\n", since_boot_ms - start_ms);
+    // The process's CPU time and page faults so far: on a busy machine the wall time says
+    // little, and fresh memory is most of a start's cost in the kernel.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    std::fprintf(stderr,
+                 "grindle: first frame %.0f ms after start (%.0f ms of CPU, %ld page faults)\n",
+                 since_boot_ms - start_ms, cpu_ms, usage.ru_minflt);
 }
 
 }  // namespace
