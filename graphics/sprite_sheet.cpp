@@ -75,17 +75,24 @@ bool SpriteSheet::BuildMask(int32_t width, int32_t height, Colour transparent) {
         Blit(mask, 0, 0, width, height, &image, 0, 0, Rop::kXor);
         return true;
     }
-    Surface temp;
-    if (!CreateSurface(true, temp, width, height, Scale())) {
-        return false;
+    // One pass gives what the transfers through a monochrome copy of the image would: the
+    // pixels of the transparent colour turn to the image's background colour (ORed in, as a
+    // 1 of that copy would be; a 0 ORs in the text colour) and read 0 in the mask, every other
+    // pixel 1. The pictures at the larger scales are megapixels: no copy, no four passes.
+    const uint32_t key = PixelFromColour(transparent);
+    const uint32_t one = PixelFromColour(image.BackgroundColour());
+    const uint32_t zero = PixelFromColour(image.TextColour());
+    Bitmap& pixels = *image_.bitmap;
+    Bitmap& opaque = *mask_.bitmap;
+    for (int32_t y = 0; y < pixels.height(); ++y) {
+        uint32_t* __restrict colour = pixels.row(y);
+        uint32_t* __restrict bits = opaque.row(y);
+        for (int32_t x = 0; x < pixels.width(); ++x) {
+            const bool clear = colour[x] == key;
+            colour[x] |= clear ? one : zero;
+            bits[x] = clear ? 0u : Bitmap::kMonoOne;
+        }
     }
-    Colour previous = image.SetBackgroundColour(transparent);
-    Blit(*temp.dc, 0, 0, width, height, &image, 0, 0, Rop::kCopy);  // 1 where transparent
-    image.SetBackgroundColour(previous);
-    Blit(image, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::kOr);  // those turn white
-    Blit(mask, 0, 0, width, height, nullptr, 0, 0, Rop::kWhite);
-    Blit(mask, 0, 0, width, height, temp.dc.get(), 0, 0, Rop::kXor);  // 1 where opaque
-    FreeSurface(temp);
     return true;
 }
 
@@ -95,9 +102,11 @@ void SpriteSheet::FoldMaskIntoImage() {
     folded_ = std::make_unique<Bitmap>(image.width(), image.height(), false);
     folded_->SetScale(image.scale());
     for (int32_t y = 0; y < image.height(); ++y) {
+        const uint32_t* __restrict colour = image.row(y);
+        const uint32_t* __restrict opaque = mask.row(y);
+        uint32_t* __restrict folded = folded_->row(y);
         for (int32_t x = 0; x < image.width(); ++x) {
-            const bool opaque = mask.pixel(x, y) != 0;
-            folded_->set_pixel(x, y, image.pixel(x, y) | (opaque ? 0u : 0x80000000u));
+            folded[x] = colour[x] | (opaque[x] != 0 ? 0u : 0x80000000u);
         }
     }
 }

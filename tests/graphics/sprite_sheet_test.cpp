@@ -41,6 +41,10 @@ TEST(SpriteSheet, GreenIsTransparentAndEveryOtherColourCovers) {
     dest.Fill(D);
     sheet.TransparentDraw(dest.dc, 0, 0, 1, false);
     EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{D, R, W, D}));
+    // Through the build surface the mask and the image themselves are used.
+    dest.Fill(D);
+    sheet.TransparentDraw(dest.dc, 0, 0, 1, true);
+    EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{D, R, W, D}));
     // Opaque, the transparent places arrive white.
     sheet.DrawOpaque(dest.dc, 0, 0, 1);
     EXPECT_EQ(dest.Pixels(), (std::vector<uint32_t>{W, R, W, W}));
