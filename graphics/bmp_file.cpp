@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <vector>
+
+#include "platform/pixel_memory.h"
 
 namespace gfx::bmp {
 
@@ -159,6 +162,24 @@ std::optional<Header> ParseHeaders(std::string_view file_bytes) {
     return header;
 }
 
+// One row of 1, 4 or 8 bits per pixel through the palette; a stray index is black.
+void DecodePalettedRow(const uint8_t* src, uint32_t* dst, int64_t width, uint32_t bpp,
+                       const uint32_t* palette, size_t palette_size) {
+    if (bpp == 8) {
+        for (int64_t x = 0; x < width; ++x) {
+            const uint32_t index = src[x];
+            dst[x] = index < palette_size ? palette[index] : 0;
+        }
+        return;
+    }
+    const uint32_t low_bits = (1u << bpp) - 1;
+    for (int64_t x = 0; x < width; ++x) {
+        const size_t bit = static_cast<size_t>(x) * bpp;
+        const uint32_t index = (src[bit / 8] >> (8 - bpp - bit % 8)) & low_bits;
+        dst[x] = index < palette_size ? palette[index] : 0;
+    }
+}
+
 }  // namespace
 
 std::optional<Image> Decode(std::string_view file_bytes) {
@@ -206,25 +227,26 @@ std::optional<Image> Decode(std::string_view file_bytes) {
     for (int64_t row = 0; row < height; ++row) {
         const uint8_t* src = data + stride * static_cast<size_t>(top_down ? row : height - 1 - row);
         uint32_t* dst = image.pixels.data() + row * width;
-        for (int64_t x = 0; x < width; ++x) {
-            uint32_t pixel = 0;
-            if (paletted) {
-                size_t bit = static_cast<size_t>(x) * bpp;
-                uint32_t index = (src[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-                pixel = index < palette_size ? palette[index] : 0;  // a stray index is black
-            } else if (bpp == 24) {
+        // One loop per format: the pictures at the larger scales are megapixels, and a test
+        // per pixel would cost more than the pixel.
+        if (paletted) {
+            DecodePalettedRow(src, dst, width, bpp, palette, palette_size);
+        } else if (bpp == 24) {
+            for (int64_t x = 0; x < width; ++x) {
                 const uint8_t* p = src + x * 3;
-                pixel = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-            } else {
-                uint32_t raw = 0;
-                if (bpp == 16) {
-                    raw = src[x * 2] | uint32_t{src[x * 2 + 1]} << 8;
-                } else {
-                    std::memcpy(&raw, src + x * 4, 4);  // little-endian machines only
-                }
-                pixel = red.Get(raw) << 16 | green.Get(raw) << 8 | blue.Get(raw);
+                dst[x] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
             }
-            dst[x] = pixel;
+        } else if (bpp == 16) {
+            for (int64_t x = 0; x < width; ++x) {
+                const uint32_t raw = src[x * 2] | uint32_t{src[x * 2 + 1]} << 8;
+                dst[x] = red.Get(raw) << 16 | green.Get(raw) << 8 | blue.Get(raw);
+            }
+        } else {
+            for (int64_t x = 0; x < width; ++x) {
+                uint32_t raw = 0;
+                std::memcpy(&raw, src + x * 4, 4);  // little-endian machines only
+                dst[x] = red.Get(raw) << 16 | green.Get(raw) << 8 | blue.Get(raw);
+            }
         }
     }
     return image;
@@ -253,9 +275,11 @@ std::optional<Image> Load(const std::string& path) {
     // The headers decide before the rest of the file is read: a picture beyond the bounds
     // costs no more than this much.
     std::ifstream file(path, std::ios::binary);
-    std::string bytes(std::min(static_cast<size_t>(info.st_size), kHeadersSize), '\0');
+    // The file's bytes live as long as the decoding: pixel memory, as large as a picture.
+    std::vector<char, platform::PixelAllocator<char>> bytes(
+        std::min(static_cast<size_t>(info.st_size), kHeadersSize));
     if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-        !ParseHeaders(bytes)) {
+        !ParseHeaders(std::string_view(bytes.data(), bytes.size()))) {
         return std::nullopt;
     }
     const size_t start = bytes.size();
@@ -263,7 +287,7 @@ std::optional<Image> Load(const std::string& path) {
     if (!file.read(bytes.data() + start, static_cast<std::streamsize>(bytes.size() - start))) {
         return std::nullopt;
     }
-    return Decode(bytes);
+    return Decode(std::string_view(bytes.data(), bytes.size()));
 }
 
 }  // namespace gfx::bmp

@@ -8,8 +8,7 @@
 namespace gfx {
 
 Bitmap::Bitmap(int32_t width, int32_t height, bool mono)
-    : storage_(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)),
-               0u),
+    : storage_(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0))),
       pixels_(storage_.data()),
       width_(std::max(width, 0)),
       height_(std::max(height, 0)),

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pixel_memory.h"
+
 namespace platform {
 
 // A half-open rectangle of pixels.
@@ -16,7 +18,7 @@ struct PixelRect {
 struct Image {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint32_t> pixels;
+    PixelVector pixels;
 };
 
 }  // namespace platform
