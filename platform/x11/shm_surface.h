@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdint>
@@ -71,6 +72,9 @@ class SharedMemorySurface {
             surface->info_.shmaddr = nullptr;
             return nullptr;
         }
+        // The first frame writes every pixel: the pages are made in one call rather than in
+        // one fault each (8,100 of them at 3840 x 2160). Only a hint: older kernels refuse it.
+        madvise(surface->info_.shmaddr, bytes, MADV_POPULATE_WRITE);
         surface->image_->data = surface->info_.shmaddr;
         surface->segment_ = xcb_generate_id(connection);
         xcb_generic_error_t* error = xcb_request_check(
