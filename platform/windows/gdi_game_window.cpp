@@ -1,6 +1,9 @@
 // The game window on Windows: DIB-section back buffer, BitBlt of the staged rectangles, input
-// and the one-second timer through one window procedure.
+// and the one-second timer through one window procedure; what of it can be seen, from the
+// messages that tell.
 #include "platform/windows/gdi_game_window.h"
+
+#include <cstring>
 
 #include "graphics/bmp_file.h"
 #include "platform/windows/dib_picture.h"
@@ -42,8 +45,23 @@ LRESULT CALLBACK GameWindowProcedure(HWND window, UINT message, WPARAM wparam, L
         case WM_TIMER:
             if (wparam == kSecondTimer) {
                 owner->events().OnClockTick();
+                owner->NotePlacement(window);
             }
             return 0;
+        case WM_WINDOWPOSCHANGED:
+            owner->NotePlacement(window);
+            break;  // the default sends WM_SIZE and WM_MOVE
+        case WM_POWERBROADCAST:
+            if (wparam == PBT_POWERSETTINGCHANGE && lparam != 0) {
+                const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lparam);
+                DWORD state = 0;
+                if (setting->PowerSetting == GUID_CONSOLE_DISPLAY_STATE &&
+                    setting->DataLength >= sizeof state) {
+                    std::memcpy(&state, setting->Data, sizeof state);
+                    owner->NoteDisplayState(state);
+                }
+            }
+            return TRUE;
         case WM_SYSCOMMAND:
             // No screen saver of the system's own, nor a move of the window, during a run.
             if ((wparam & 0xFFF0) == SC_SCREENSAVE || (wparam & 0xFFF0) == SC_MONITORPOWER) {
@@ -55,6 +73,7 @@ LRESULT CALLBACK GameWindowProcedure(HWND window, UINT message, WPARAM wparam, L
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT draws every pixel
         case WM_PAINT:
+            owner->NotePlacement(window);  // a window that paints can be seen again
             owner->Repaint(window);
             return 0;
         default:
@@ -156,10 +175,17 @@ std::unique_ptr<GdiGameWindow> GdiGameWindow::Make(WindowEvents& events,
         }
     }
     ::SetTimer(window, kSecondTimer, 1000, nullptr);
+    // The display's state arrives now and at each change. A system that refuses the
+    // notification never tells, and the display counts as on.
+    game->display_notification_ = ::RegisterPowerSettingNotification(
+        window, &GUID_CONSOLE_DISPLAY_STATE, DEVICE_NOTIFY_WINDOW_HANDLE);
     return game;
 }
 
 GdiGameWindow::~GdiGameWindow() {
+    if (display_notification_ != nullptr) {
+        ::UnregisterPowerSettingNotification(static_cast<HPOWERNOTIFY>(display_notification_));
+    }
     for (void* cover : covers_) {
         ::DestroyWindow(static_cast<HWND>(cover));
     }
@@ -177,6 +203,63 @@ GdiGameWindow::~GdiGameWindow() {
     if (wallpaper_brush_ != nullptr) {
         ::DeleteObject(wallpaper_brush_);
     }
+}
+
+bool GdiGameWindow::FrameWanted() {
+    if (window_unseen_) {
+        // Asked twice a second while nothing is drawn: a return to the screen that comes with
+        // no message of its own (a desktop switched back, say) is found here.
+        window_unseen_ = WindowUnseen();
+        UpdateSeen();
+    }
+    return seen_;
+}
+
+void GdiGameWindow::NoteDisplayState(uint32_t state) {
+    display_off_ = state == 0;  // dimmed is still seen
+    UpdateSeen();
+}
+
+void GdiGameWindow::NotePlacement(void* window) {
+    if (window != window_) {
+        return;  // a cover, or the game's window while it is being made
+    }
+    window_unseen_ = WindowUnseen();
+    UpdateSeen();
+}
+
+bool GdiGameWindow::WindowUnseen() const {
+    HWND window = static_cast<HWND>(window_);
+    if (!::IsWindowVisible(window) || ::IsIconic(window)) {
+        return true;
+    }
+    // Without desktop composition the window's region on the screen loses what others cover;
+    // with it, every window keeps its whole region, and a covered one still counts as seen.
+    HDC dc = ::GetDC(window);
+    RECT box;
+    const int region = ::GetClipBox(dc, &box);
+    ::ReleaseDC(window, dc);
+    return region == NULLREGION;
+}
+
+void GdiGameWindow::UpdateSeen() {
+    const bool seen = !display_off_ && !window_unseen_;
+    if (seen == seen_) {
+        return;
+    }
+    seen_ = seen;
+    HWND window = static_cast<HWND>(window_);
+    if (!seen) {
+        // The game's pauses count the seconds that were seen: the clock waits with the frames.
+        ::KillTimer(window, kSecondTimer);
+        return;
+    }
+    ::SetTimer(window, kSecondTimer, 1000, nullptr);
+    // The screen may have lost what the window showed: the whole surface goes to it once. The
+    // posted message ends the frame loop's wait at once, also where the message that brought
+    // the window back was handled inside that wait.
+    ::InvalidateRect(window, nullptr, FALSE);
+    ::PostMessageA(window, WM_NULL, 0, 0);
 }
 
 void GdiGameWindow::BeginDrawing() {

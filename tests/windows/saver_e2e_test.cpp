@@ -7,8 +7,10 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "graphics/bmp_file.h"
+#include "platform/windows/dib_picture.h"
 #include "platform/windows/windows_platform.h"
 #include "tests/windows/wine_process.h"
 
@@ -64,6 +66,79 @@ TEST(ScreenSaverUnderWine, TheSceneShowsWhereTheLayoutPutsItAndAKeyEndsTheRunWit
     const std::string settings = program.Settings();
     EXPECT_NE(settings.find("money= 10000"), std::string::npos) << settings;
     EXPECT_NE(settings.find("games=0"), std::string::npos) << settings;
+}
+
+// The screen's pixels in `area`, row by row.
+std::vector<uint32_t> ScreenArea(const RECT& area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    const BITMAPINFO info = platform::TopDownInfo(width, height);
+    HDC screen = ::GetDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> pixels(first, first + static_cast<size_t>(width) * height);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// Waits until the screen's `area` shows something other than `before`: the balls have moved.
+bool WaitForChange(const RECT& area, const std::vector<uint32_t>& before,
+                   std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ScreenArea(area) != before) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// Minimised, the run draws nothing and waits; restored, it shows its scene and plays on, and a
+// key still ends it with its statistics.
+TEST(ScreenSaverUnderWine, AMinimisedRunComesBackWithItsSceneAndPlaysOn) {
+    ProgramCopy program;
+    const std::optional<platform::Image> machine =
+        gfx::bmp::Load(program.Path("vexosoftware/lottery/machine.bmp"));
+    ASSERT_TRUE(machine);
+    const int left = (::GetSystemMetrics(SM_CXSCREEN) - machine->width) / 2;
+    const int top = (::GetSystemMetrics(SM_CYSCREEN) - machine->height) / 2;
+    auto machine_pixel = [&](int x, int y) {
+        return machine->pixels[static_cast<size_t>(y) * machine->width + x];
+    };
+    const RECT drum{left + 144, top + 146, left + 470, top + 458};
+
+    Process saver(program.Path("Grindle.scr"), "/s");
+    ASSERT_TRUE(saver.Started());
+    ASSERT_TRUE(WaitForScreenPixel(left + 300, top + 608, machine_pixel(300, 608), 10s));
+    ASSERT_TRUE(WaitForChange(drum, ScreenArea(drum), 5s)) << "the balls fly in the drum";
+    HWND window = ::FindWindowA("GrindleSaverWindow", "Grindle");
+    ASSERT_NE(window, nullptr);
+
+    ::ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(window));
+    wine_e2e::PumpMessages(1500ms);  // longer than a tick of the run's clock
+    EXPECT_TRUE(saver.Running());
+    ::ShowWindow(window, SW_RESTORE);
+    for (auto [x, y] : {std::pair{300, 608}, {308, 296}}) {
+        EXPECT_TRUE(WaitForScreenPixel(left + x, top + y, machine_pixel(x, y), 5s))
+            << x << "," << y;
+    }
+    EXPECT_TRUE(WaitForChange(drum, ScreenArea(drum), 5s)) << "the balls fly again";
+
+    ::SetForegroundWindow(window);
+    PressSpace();
+    EXPECT_EQ(saver.Wait(10s), 0);
+    const std::string settings = program.Settings();
+    EXPECT_NE(settings.find("money= 10000"), std::string::npos) << settings;
 }
 
 // A window of this program, as the system's preview pane: white, 320 x 240.

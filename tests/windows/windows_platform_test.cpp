@@ -1,12 +1,17 @@
 // The Win32 platform's own services under Wine: the clock from the process's start, the
 // program folder, the registry values the password flag is read from, the desktop during a
-// run, the run marker, and settings written by several processes at once.
+// run, the run marker, settings written by several processes at once, and the game window's
+// answer to whether a frame would be seen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/windows/gdi_game_window.h"
 #include "platform/windows/windows_platform.h"
 #include "settings/profile_file.h"
 #include "settings/settings_file.h"
@@ -183,6 +188,176 @@ TEST(WindowsPlatform, ASettingsFileThatCannotBeWrittenBesideTheProgramMovesToThe
 
     ::SetEnvironmentVariableA("APPDATA", had_data ? saved : nullptr);
     ::SetFileAttributesA(installed.c_str(), FILE_ATTRIBUTE_NORMAL);  // for the clean-up
+}
+
+// The game's window, shown, counting the ticks of its clock.
+class GameWindowTest : public ::testing::Test {
+  protected:
+    struct Events : platform::WindowEvents {
+        void OnKeyDown() override {}
+        void OnMouseDown() override {}
+        void OnMouseMove(float, float) override {}
+        void OnClockTick() override { ++ticks; }
+        int ticks = 0;
+    };
+
+    void SetUp() override {
+        window_ = platform::GdiGameWindow::Make(events_, "");
+        ASSERT_NE(window_, nullptr);
+        handle_ = reinterpret_cast<HWND>(static_cast<intptr_t>(window_->Handle()));
+        window_->Show();
+        windows_.ProcessPendingEvents();
+    }
+
+    // A power setting's change as the system sends it, with a value of `length` bytes.
+    LRESULT SendPowerSetting(const GUID& setting, DWORD value, DWORD length = sizeof(DWORD)) {
+        alignas(POWERBROADCAST_SETTING) unsigned char
+            bytes[sizeof(POWERBROADCAST_SETTING) + sizeof value] = {};
+        auto* message = reinterpret_cast<POWERBROADCAST_SETTING*>(bytes);
+        message->PowerSetting = setting;
+        message->DataLength = length;
+        std::memcpy(message->Data, &value, sizeof value);
+        return ::SendMessageA(handle_, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                              reinterpret_cast<LPARAM>(message));
+    }
+    LRESULT SendDisplayState(DWORD state) {
+        return SendPowerSetting(GUID_CONSOLE_DISPLAY_STATE, state);
+    }
+
+    // Handles the window's messages until `done` holds or `limit` has passed; whether it held.
+    template <typename Condition>
+    bool PumpUntil(Condition done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            windows_.WaitForEvents(20);
+            windows_.ProcessPendingEvents();
+        }
+        return true;
+    }
+
+    // Whether the frame loop's wait would end now (the same wait as WaitForEvents').
+    static bool WaitWouldEnd() {
+        return ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+               WAIT_OBJECT_0;
+    }
+
+    platform::WindowsPlatform windows_;
+    Events events_;
+    std::unique_ptr<platform::GdiGameWindow> window_;
+    HWND handle_ = nullptr;
+};
+
+TEST_F(GameWindowTest, OnlyADisplayThatIsOffStopsTheFrames) {
+    // Where the system never reports the display's state (Wine answers the registration without
+    // ever sending one), the display counts as on.
+    EXPECT_TRUE(window_->FrameWanted());
+    struct Case {
+        const char* what;
+        GUID setting;
+        DWORD value;
+        DWORD length;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"off", GUID_CONSOLE_DISPLAY_STATE, 0, 4, false},
+        {"on", GUID_CONSOLE_DISPLAY_STATE, 1, 4, true},
+        {"dimmed", GUID_CONSOLE_DISPLAY_STATE, 2, 4, true},
+        {"off from dimmed", GUID_CONSOLE_DISPLAY_STATE, 0, 4, false},
+        {"another setting's 1", GUID_ACDC_POWER_SOURCE, 1, 4, false},
+        {"on with a short value", GUID_CONSOLE_DISPLAY_STATE, 1, 1, false},
+        {"on again", GUID_CONSOLE_DISPLAY_STATE, 1, 4, true},
+        {"another setting's 0", GUID_ACDC_POWER_SOURCE, 0, 4, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendPowerSetting(c.setting, c.value, c.length), TRUE) << c.what;
+        EXPECT_EQ(window_->FrameWanted(), c.wanted) << c.what;
+    }
+}
+
+TEST_F(GameWindowTest, TheClockStandsStillWhileTheDisplayIsOffAndTheLoopWakesWhenItComesOn) {
+    SendDisplayState(0);
+    ASSERT_FALSE(window_->FrameWanted());
+    // Longer than a second of the clock: no tick, and nothing left to end the loop's wait.
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, 3s);
+    EXPECT_EQ(events_.ticks, 0);
+    windows_.ProcessPendingEvents();
+    EXPECT_FALSE(WaitWouldEnd());
+
+    SendDisplayState(1);
+    EXPECT_TRUE(window_->FrameWanted());
+    EXPECT_TRUE(WaitWouldEnd()) << "the sleeping frame loop wakes at once";
+    EXPECT_TRUE(PumpUntil([&] { return events_.ticks > 0; }, 5s)) << "the clock runs again";
+}
+
+TEST_F(GameWindowTest, AMinimisedOrHiddenWindowWantsNoFrame) {
+    struct Case {
+        const char* what;
+        int command;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"minimised", SW_MINIMIZE, false},
+        {"restored", SW_RESTORE, true},
+        {"hidden", SW_HIDE, false},
+        {"shown", SW_SHOW, true},
+    };
+    for (const Case& c : cases) {
+        ::ShowWindow(handle_, c.command);
+        windows_.ProcessPendingEvents();
+        EXPECT_EQ(window_->FrameWanted(), c.wanted) << c.what;
+    }
+    // The display's state and the window's own add up: restored with the display off is unseen.
+    ::ShowWindow(handle_, SW_MINIMIZE);
+    SendDisplayState(0);
+    ::ShowWindow(handle_, SW_RESTORE);
+    windows_.ProcessPendingEvents();
+    EXPECT_FALSE(window_->FrameWanted());
+    SendDisplayState(1);
+    EXPECT_TRUE(window_->FrameWanted());
+}
+
+// A window with nothing on the screen: resized to nothing, or (where the system clips a window
+// by what covers it) covered entirely, found at the next tick of the clock and uncovered by its
+// repaint.
+TEST_F(GameWindowTest, AWindowWithNothingOnTheScreenWantsNoFrame) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    constexpr UINT kKeep = SWP_NOZORDER | SWP_NOACTIVATE;
+    ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0, kKeep);
+    windows_.ProcessPendingEvents();
+    EXPECT_FALSE(window_->FrameWanted()) << "resized to nothing";
+    ::SetWindowPos(handle_, nullptr, 0, 0, width, height, kKeep);
+    windows_.ProcessPendingEvents();
+    EXPECT_TRUE(window_->FrameWanted()) << "its full size again";
+
+    HWND cover = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "cover",
+                                   WS_POPUP | WS_VISIBLE, 0, 0, width / 2, height, nullptr, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    int ticks = events_.ticks;
+    ASSERT_TRUE(PumpUntil([&] { return events_.ticks > ticks; }, 5s));
+    EXPECT_TRUE(window_->FrameWanted()) << "half of it can still be seen";
+
+    ::SetWindowPos(cover, HWND_TOPMOST, 0, 0, width, height, SWP_NOACTIVATE);
+    ticks = events_.ticks;
+    PumpUntil([&] { return events_.ticks > ticks || !window_->FrameWanted(); }, 5s);
+    HDC dc = ::GetDC(handle_);
+    RECT box;
+    const bool clipped = ::GetClipBox(dc, &box) == NULLREGION;
+    ::ReleaseDC(handle_, dc);
+    if (!clipped) {
+        EXPECT_TRUE(window_->FrameWanted()) << "nothing told the window it was covered";
+        ::DestroyWindow(cover);
+        GTEST_SKIP() << "this system keeps the whole region of a covered window (desktop "
+                        "composition, or Wine): a covered window cannot know it is covered";
+    }
+    EXPECT_FALSE(window_->FrameWanted());
+    ::DestroyWindow(cover);
+    EXPECT_TRUE(PumpUntil([&] { return window_->FrameWanted(); }, 5s));
 }
 
 }  // namespace
