@@ -1,31 +1,41 @@
 #!/usr/bin/env bash
-# Measures the running screen saver as a user's machine would see it, against the cheapest
-# classic 2D hack on the same virtual screen: in each round "Grindle /s" and
-# "attraction -root" play in turn, each alone on a fresh Xvfb (the round's first program
-# changes from round to round), and the script reports the CPU of each with
-# its X server (% of one core), their ratio, the frames per second seen from outside (flushes
-# of requests to the X server) and Grindle's own count, the wake-ups per second of each of
-# Grindle's threads, the time to Grindle's first frame, and its main thread's CPU time per
-# frame in drawing, presenting and waiting. The medians close the report.
+# Measures the running screen saver as a user's machine would see it, against the least any
+# program showing its frames can cost ("floor+pixels": build/bench/present_floor --pixels, the
+# same frames with the plainest pixel work) and against the cheapest classic 2D hack: in each
+# round "Grindle /s", the floor program and "attraction -root" play in turn, each alone on a
+# fresh Xvfb (the round's first program changes from round to round), and the script reports
+# the CPU of each with its X server (% of one core), Grindle's ratio to floor+pixels and,
+# beside it, to attraction, the frames per second seen from outside (flushes of requests to
+# the X server) and Grindle's own count, the wake-ups per second of each of Grindle's threads,
+# the time to Grindle's first frame, and its main thread's CPU time per frame in drawing,
+# presenting and waiting. The medians close the report.
 #   [GRINDLE=program] [BEFORE=program] bench/measure_saver.sh [--4k] [seconds=20] [rounds=3]
+#   [GRINDLE=program] bench/measure_saver.sh --covered [--4k] [seconds=20] [rounds=3]
 #   [GRINDLE=program] bench/measure_saver.sh --wayland [seconds=20] [rounds=3]
+# --covered measures runs nobody can see: Grindle under a full-screen window mapped above it
+# ("covered", xmessage) and under the X server's own blanking ("blanked", xset s blank;
+# xset s activate), each with the CPU of Grindle and its X server and the wake-ups per second
+# of all Grindle's threads together.
 # --wayland measures Grindle on a headless sway (pixman, one 1920 x 1080 output, run as the
 # user grindle-bench, made when missing, when the script runs as root) against Grindle on
 # Xvfb at the same size: the CPU of each with its compositor or X server, and Grindle's own
 # frames per second.
 # BEFORE names another build of Grindle (e.g. a copy of build/program/ from before a change)
 # to measure in each round as well, so that a change is judged against the same load.
-# FLOOR=1 also measures build/bench/present_floor in each round, as "floor" (a frame's wake-up
-# and its rectangles sent to the X server, nothing drawn) and "floor+pixels" (with the balls'
-# pixel work done as plainly as it can be): the least any program showing these frames costs.
-# Needs a build (scripts/start-saver.sh or scripts/run-tests.sh) and xvfb, xdotool; installs
-# xscreensaver-data-extra (the hack) when it is missing.
+# FLOOR=1 also measures "floor" in each round: present_floor with nothing drawn (a frame's
+# wake-up and its rectangles sent to the X server).
+# Needs a build (scripts/start-saver.sh or scripts/run-tests.sh, with build/bench/present_floor)
+# and xvfb, xdotool, x11-utils; installs xscreensaver-data-extra (the hack) when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1920x1080
 wayland=
+covered=
 if [[ ${1:-} == --wayland ]]; then
     wayland=1
+    shift
+elif [[ ${1:-} == --covered ]]; then
+    covered=1
     shift
 fi
 floor_scale=1  # the saver draws at scale 2 on 3840 x 2160, and so does the floor program
@@ -74,6 +84,10 @@ measure() {
     Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     local xvfb=$!
     sleep 1
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "round $round: no Xvfb on $display (is another X server there?)" >&2
+        exit 1
+    fi
     local log runtime
     log=$(mktemp)
     # A runtime folder of its own: another run of Grindle on this machine (a test) holds the
@@ -88,6 +102,20 @@ measure() {
         kill "$xvfb"
         exit 1
     fi
+    # A run nobody can see: a full-screen window above it, or the X server's own blanking.
+    local cover=
+    case $name in
+    *-covered)
+        DISPLAY=$display xmessage -geometry "${size}+0+0" -center "covered" >/dev/null 2>&1 &
+        cover=$!
+        sleep 1
+        ;;
+    *-blanked)
+        DISPLAY=$display xset s blank
+        DISPLAY=$display xset s activate
+        sleep 1
+        ;;
+    esac
     local before_switches
     before_switches=$(switches "$program")
     local x0 p0 w0 t0 x1 p1 w1 t1
@@ -96,6 +124,13 @@ measure() {
     x1=$(run_ns "$xvfb"); p1=$(run_ns "$program"); w1=$(writes "$program"); t1=$(date +%s.%N)
     local after_switches
     after_switches=$(switches "$program")
+    if [[ -n $cover ]]; then
+        kill "$cover"
+        wait "$cover" 2>/dev/null || true
+    fi
+    if [[ $name == *-blanked ]]; then
+        DISPLAY=$display xset s reset
+    fi
     if [[ $name != attraction ]]; then
         DISPLAY=$display xdotool key space
         wait "$program" || true
@@ -105,13 +140,16 @@ measure() {
     fi
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null || true
-    awk -v n="$name" -v r="$round" -v p="$((p1 - p0))" -v x="$((x1 - x0))" -v w="$((w1 - w0))" \
-        -v t0="$t0" -v t1="$t1" 'BEGIN {
-        wall = t1 - t0
-        printf "%s %d %.3f %.3f %.1f\n", n, r, p / 1e7 / wall, x / 1e7 / wall, w / wall }' \
-        >>"$results"
-    local wall
+    local wall wakeups
     wall=$(awk -v t0="$t0" -v t1="$t1" 'BEGIN { print t1 - t0 }')
+    # Voluntary context switches per second of all threads that lived throughout.
+    wakeups=$(join <(sort <<<"$before_switches") <(sort <<<"$after_switches") |
+        awk -v wall="$wall" '{ s += $3 - $2 } END { printf "%.1f\n", s / wall }')
+    awk -v n="$name" -v r="$round" -v p="$((p1 - p0))" -v x="$((x1 - x0))" -v w="$((w1 - w0))" \
+        -v t0="$t0" -v t1="$t1" -v u="$wakeups" 'BEGIN {
+        wall = t1 - t0
+        printf "%s %d %.3f %.3f %.1f %s\n", n, r, p / 1e7 / wall, x / 1e7 / wall, w / wall, u }' \
+        >>"$results"
     if [[ $name != attraction ]]; then
         # Wake-ups: voluntary context switches per second of each thread that lived throughout.
         join <(sort <<<"$before_switches") <(sort <<<"$after_switches") |
@@ -171,6 +209,16 @@ measure_wayland() {
     rm -rf "$folder"
 }
 
+# Medians over the rounds.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$results" | median; }
+together() { awk -v n="$1" '$1 == n { print $3 + $4 }' "$results" | median; }
+# ratios NAME BASE: the median over the rounds of NAME's cost (with its X server) over BASE's.
+ratios() {
+    awk -v n="$1" -v b="$2" '{ t[$1 " " $2] = $3 + $4 } END {
+        for (k in t) { split(k, a, " "); if (a[1] == n && t[b " " a[2]] > 0) print t[k] / t[b " " a[2]] } }' "$results" | median
+}
+
 if [[ -n $wayland ]]; then
     echo "screen $size, $seconds s per program per round, $rounds rounds: Grindle on sway and on Xvfb"
     for round in $(seq "$rounds"); do
@@ -187,12 +235,29 @@ if [[ -n $wayland ]]; then
                    r, p["wayland"], x["wayland"], p["wayland"] + x["wayland"], f["wayland"],
                    p["grindle"], x["grindle"], p["grindle"] + x["grindle"], f["grindle"] }' "$results"
     done
-    median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-    column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$results" | median; }
-    together() { awk -v n="$1" '$1 == n { print $3 + $4 }' "$results" | median; }
     printf "median: Grindle %s %% + sway %s %% = %s %% at %s fps | Grindle %s %% + X %s %% = %s %%\n" \
         "$(column wayland 3)" "$(column wayland 4)" "$(together wayland)" "$(column wayland 5)" \
         "$(column grindle 3)" "$(column grindle 4)" "$(together grindle)"
+    exit 0
+fi
+
+if [[ -n $covered ]]; then
+    echo "screen $size, $seconds s per run per round, $rounds rounds: Grindle seen, covered and blanked"
+    programs=(grindle grindle-covered grindle-blanked)
+    for round in $(seq "$rounds"); do
+        count=${#programs[@]}
+        for ((i = 0; i < count; i++)); do
+            name=${programs[$(((round - 1 + i) % count))]}
+            measure "$round" "$name" "$grindle" /s
+        done
+        awk -v r="$round" '$2 == r {
+            printf "round %d: %s: Grindle %.3f %% + X %.3f %% = %.3f %% of a core, %.1f wake-ups/s\n",
+                   r, $1, $3, $4, $3 + $4, $6 }' "$results"
+    done
+    for name in "${programs[@]}"; do
+        printf "median %s: Grindle %s %% + X %s %% = %s %% of a core, %s wake-ups/s\n" "$name" \
+            "$(column "$name" 3)" "$(column "$name" 4)" "$(together "$name")" "$(column "$name" 6)"
+    done
     exit 0
 fi
 
@@ -208,12 +273,16 @@ measure_named() {
     esac
 }
 
-programs=(grindle attraction)
+if [[ ! -x build/bench/present_floor ]]; then
+    echo "measure_saver: build/bench/present_floor is missing: build the project first" >&2
+    exit 1
+fi
+programs=(grindle floor+pixels attraction)
 if [[ -n ${BEFORE:-} ]]; then
     programs=(before "${programs[@]}")
 fi
 if [[ -n ${FLOOR:-} ]]; then
-    programs+=(floor floor+pixels)
+    programs+=(floor)
 fi
 for round in $(seq "$rounds"); do
     # Each round starts with the next program: a program measured right after another costs
@@ -224,34 +293,29 @@ for round in $(seq "$rounds"); do
     done
     awk -v r="$round" '$2 == r { p[$1] = $3; x[$1] = $4; f[$1] = $5 } END {
         a = p["attraction"] + x["attraction"]
-        split("before floor floor+pixels", others, " ")
-        for (i = 1; i <= 3; ++i) {
+        fp = p["floor+pixels"] + x["floor+pixels"]
+        split("before floor floor+pixels attraction", others, " ")
+        for (i = 1; i <= 4; ++i) {
             o = others[i]
             if (!(o in p)) continue
             b = p[o] + x[o]
-            printf "round %d: %s %.2f %% + X %.2f %% = %.2f %% at %.1f fps, ratio %.2f\n",
-                   r, o, p[o], x[o], b, f[o], (a > 0 ? b / a : 0)
+            printf "round %d: %s %.2f %% + X %.2f %% = %.2f %% at %.1f fps\n", r, o, p[o], x[o], b, f[o]
         }
         g = p["grindle"] + x["grindle"]
-        printf "round %d: Grindle %.2f %% + X %.2f %% = %.2f %% at %.1f fps | attraction %.2f %% + X %.2f %% = %.2f %% at %.1f fps | ratio %.2f\n",
-               r, p["grindle"], x["grindle"], g, f["grindle"], p["attraction"], x["attraction"], a, f["attraction"], (a > 0 ? g / a : 0) }' "$results"
+        printf "round %d: Grindle %.2f %% + X %.2f %% = %.2f %% at %.1f fps | ratio to floor+pixels %.2f | to attraction %.2f\n",
+               r, p["grindle"], x["grindle"], g, f["grindle"], (fp > 0 ? g / fp : 0), (a > 0 ? g / a : 0) }' "$results"
 done
 
-# Medians over the rounds.
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$results" | median; }
-together() { awk -v n="$1" '$1 == n { print $3 + $4 }' "$results" | median; }
-ratios() {
-    awk -v n="$1" '{ t[$1 " " $2] = $3 + $4 } END {
-        for (k in t) { split(k, a, " "); if (a[1] == n && t["attraction " a[2]] > 0) print t[k] / t["attraction " a[2]] } }' "$results" | median
-}
-for other in before floor floor+pixels; do
+for other in before floor floor+pixels attraction; do
     if grep -q "^$other " "$results"; then
-        printf "median %s: %s %% + X %s %% = %s %% at %s fps, ratio %s\n" "$other" \
-            "$(column "$other" 3)" "$(column "$other" 4)" "$(together "$other")" \
-            "$(column "$other" 5)" "$(ratios "$other")"
+        printf "median %s: %s %% + X %s %% = %s %% at %s fps\n" "$other" \
+            "$(column "$other" 3)" "$(column "$other" 4)" "$(together "$other")" "$(column "$other" 5)"
     fi
 done
-printf "median: Grindle %s %% + X %s %% = %s %% at %s fps | attraction %s %% + X %s %% = %s %% at %s fps | ratio %s\n" \
+if grep -q "^before " "$results"; then
+    printf "median before: ratio to floor+pixels %s | to attraction %s\n" \
+        "$(ratios before floor+pixels)" "$(ratios before attraction)"
+fi
+printf "median: Grindle %s %% + X %s %% = %s %% at %s fps | ratio to floor+pixels %s | to attraction %s\n" \
     "$(column grindle 3)" "$(column grindle 4)" "$(together grindle)" "$(column grindle 5)" \
-    "$(column attraction 3)" "$(column attraction 4)" "$(together attraction)" "$(column attraction 5)" "$(ratios grindle)"
+    "$(ratios grindle floor+pixels)" "$(ratios grindle attraction)"
