@@ -107,8 +107,9 @@ void VisibilityWatch::ReadMonitorPower() {
     xcb_dpms_info_reply_t* info =
         xcb_dpms_info_reply(connection_, xcb_dpms_info(connection_), nullptr);
     if (info != nullptr) {
-        // Power saving turned off leaves the monitor on whatever level it last had.
-        sight_.TakeMonitorPower(info->state != 0 ? info->power_level : XCB_DPMS_DPMS_MODE_ON);
+        // With power saving turned off the monitor stays on, whatever level is reported.
+        sight_.TakeMonitorPower(info->state != 0 ? info->power_level
+                                                 : uint16_t{XCB_DPMS_DPMS_MODE_ON});
         std::free(info);
     }
 }

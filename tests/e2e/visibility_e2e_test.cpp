@@ -116,9 +116,9 @@ class VisibilityEndToEnd : public e2e::XDisplayTest {
         return false;
     }
 
-    // Waits until the balls move again, then a little longer for the screen to settle: the
-    // screen as it shows then.
-    std::vector<uint32_t> SceneMovingAgain(const QImage& machine) {
+    // Waits until the balls move (the frames go on; the scene is whole, past the pictures shown
+    // while the run starts), then a little longer for the screen to settle: the screen then.
+    std::vector<uint32_t> SceneInMotion(const QImage& machine) {
         std::vector<uint32_t> last = Screenshot();
         EXPECT_TRUE(e2e::WaitUntil(
             [&] {
@@ -128,7 +128,7 @@ class VisibilityEndToEnd : public e2e::XDisplayTest {
                 return moved;
             },
             5s))
-            << "the balls move again";
+            << "the balls move";
         std::this_thread::sleep_for(300ms);
         return Screenshot();
     }
@@ -226,14 +226,14 @@ TEST_F(VisibilityEndToEnd, AHiddenRunDrawsNothingAndShowsTheSceneWholeWhenSeenAg
         Hiding hiding(
             hider, [this] { return Cover(); }, display);
 
-        const std::vector<uint32_t> before = Screenshot();
+        const std::vector<uint32_t> before = SceneInMotion(machine);
         ASSERT_EQ(std::count(before.begin(), before.end(), kCoverColour), 0);
         hiding.Hide();
         ExpectNoFrames(saver.pid(), what);
         ASSERT_TRUE(saver.Running());
 
         hiding.Show();
-        ExpectTheSameScene(machine, before, SceneMovingAgain(machine));
+        ExpectTheSameScene(machine, before, SceneInMotion(machine));
 
         // A key ends a hidden run at once (the server's saver ends with it: keys are input).
         hiding.Hide();
@@ -254,7 +254,7 @@ TEST_F(VisibilityEndToEnd, AHackDrawsNothingWhileItsWindowIsUnmapped) {
     const ::Window window = e2e::MakeWindow(display, 0, 0, width, height, kCoverColour);
     e2e::Process hack(program.Grindle(), {"-window-id", std::to_string(window)});
     ASSERT_TRUE(MachineShows(machine, 5s));
-    const std::vector<uint32_t> before = Screenshot();
+    const std::vector<uint32_t> before = SceneInMotion(machine);
 
     XUnmapWindow(display, window);
     XSync(display, False);
@@ -264,7 +264,7 @@ TEST_F(VisibilityEndToEnd, AHackDrawsNothingWhileItsWindowIsUnmapped) {
     // Mapped again, its background shows first: the run paints over all of it.
     XMapWindow(display, window);
     XSync(display, False);
-    ExpectTheSameScene(machine, before, SceneMovingAgain(machine));
+    ExpectTheSameScene(machine, before, SceneInMotion(machine));
 
     ::kill(hack.pid(), SIGTERM);
     EXPECT_EQ(hack.Wait(2s), 0);
