@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +181,24 @@ class VisibilityEndToEnd : public e2e::XDisplayTest {
 
 enum class Hider { kWindowAbove, kServerSaver };
 
+// A window of the test's own, destroyed when the test ends however it ends: left on the
+// screen, it would hide the next test's runs.
+class OwnWindow {
+  public:
+    OwnWindow(Display* display, ::Window window) : display_(display), window_(window) {}
+    ~OwnWindow() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+    ::Window id() const { return window_; }
+
+  private:
+    Display* display_;
+    ::Window window_;
+};
+
 // Hides the run's window from sight, and shows it again.
 class Hiding {
   public:
@@ -187,7 +206,7 @@ class Hiding {
         : hider_(hider), cover_(std::move(cover)), display_(display) {}
     void Hide() {
         if (hider_ == Hider::kWindowAbove) {
-            window_ = cover_();
+            window_ = std::make_unique<OwnWindow>(display_, cover_());
         } else {
             e2e::Process blank("/usr/bin/xset", {"s", "blank"});
             blank.Wait(5s);
@@ -197,8 +216,7 @@ class Hiding {
     }
     void Show() {
         if (hider_ == Hider::kWindowAbove) {
-            XDestroyWindow(display_, window_);
-            XSync(display_, False);
+            window_.reset();
         } else {
             e2e::Process reset("/usr/bin/xset", {"s", "reset"});
             reset.Wait(5s);
@@ -209,7 +227,7 @@ class Hiding {
     Hider hider_;
     std::function<::Window()> cover_;
     Display* display_;
-    ::Window window_ = 0;
+    std::unique_ptr<OwnWindow> window_;  // the window above
 };
 
 TEST_F(VisibilityEndToEnd, AHiddenRunDrawsNothingAndShowsTheSceneWholeWhenSeenAgain) {
@@ -251,7 +269,8 @@ TEST_F(VisibilityEndToEnd, AHiddenRunDrawsNothingAndShowsTheSceneWholeWhenSeenAg
 TEST_F(VisibilityEndToEnd, AHackDrawsNothingWhileItsWindowIsUnmapped) {
     e2e::ProgramCopy program;
     const QImage machine(QString::fromStdString(program.Path("vexosoftware/lottery/machine.bmp")));
-    const ::Window window = e2e::MakeWindow(display, 0, 0, width, height, kCoverColour);
+    OwnWindow owner(display, e2e::MakeWindow(display, 0, 0, width, height, kCoverColour));
+    const ::Window window = owner.id();
     e2e::Process hack(program.Grindle(), {"-window-id", std::to_string(window)});
     ASSERT_TRUE(MachineShows(machine, 5s));
     const std::vector<uint32_t> before = SceneInMotion(machine);
@@ -269,8 +288,6 @@ TEST_F(VisibilityEndToEnd, AHackDrawsNothingWhileItsWindowIsUnmapped) {
     ::kill(hack.pid(), SIGTERM);
     EXPECT_EQ(hack.Wait(2s), 0);
     EXPECT_NE(program.Settings().find("money= 10000\n"), std::string::npos) << program.Settings();
-    XDestroyWindow(display, window);
-    XSync(display, False);
 }
 
 }  // namespace
