@@ -66,6 +66,12 @@ void Game::GameLoop() {
                 // loop sleeps until the window wants one (its event wakes the wait).
                 system_.WaitForEvents(kUnseenWait);
                 system_.ProcessPendingEvents();
+                if (window_->FrameWanted()) {
+                    // Whatever the screen kept of the window meanwhile, the next frame shows
+                    // the whole back buffer once.
+                    window_->BeginDrawing();
+                    back_.Draw(*form_dc_, 0, 0, gfx::Rop::kCopy);
+                }
                 continue;
             }
             const int32_t frame_start = system_.Milliseconds();

@@ -13,7 +13,7 @@ build_packages=(cmake make g++ dpkg-dev qt6-base-dev qt6-multimedia-dev libgtest
                 libbenchmark-dev libxkbcommon-dev libx11-dev libxext-dev libxcb-shm0-dev
                 fonts-dejavu-core fonts-liberation2 xvfb xauth xdg-utils libwayland-dev
                 wayland-protocols plasma-wayland-protocols librust-wayland-protocols-dev
-                qt6-wayland libxss-dev)
+                qt6-wayland libxss-dev libxcb-screensaver0-dev libxcb-dpms0-dev)
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libxrender1 libxrandr2 libxi6
                   libxcursor1 libxinerama1 libxcomposite1 libxfixes3 wixl msitools pulseaudio
                   pulseaudio-utils)

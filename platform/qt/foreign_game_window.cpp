@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include "platform/qt/sight_follower.h"
+
 // Xlib after Qt: its macros clash with Qt's names.
 #include "platform/x11/shm_surface.h"
 
@@ -58,6 +60,14 @@ std::unique_ptr<ForeignGameWindow> ForeignGameWindow::Make(uint64_t window, Wind
     XSelectInput(display, static_cast<::Window>(window),
                  attributes.your_event_mask | ExposureMask | StructureNotifyMask);
     XFlush(display);
+    // Mapped, covered or blanked: told on a connection of the run's own, where the owner's
+    // choice of events on its window is not touched.
+    ForeignGameWindow* raw = made.get();
+    made->sight_ = SightFollower::Make(DisplayString(display), static_cast<uint32_t>(window), true,
+                                       [raw](bool seen) { raw->SightChanged(seen); });
+    if (made->sight_ && !made->sight_->Seen()) {
+        made->timer_.stop();
+    }
     QCoreApplication::instance()->installNativeEventFilter(made.get());
     return made;
 }
@@ -90,6 +100,20 @@ int32_t ForeignGameWindow::Stride() const {
     return shared_->Stride();
 }
 
+bool ForeignGameWindow::FrameWanted() {
+    return !sight_ || sight_->Seen();
+}
+
+void ForeignGameWindow::SightChanged(bool seen) {
+    // Unseen, the game waits where it is, its pauses too; the clock's wake-ups would only
+    // cost. A window destroyed meanwhile still ends the run: its owner's end is an event.
+    if (!seen) {
+        timer_.stop();
+    } else if (!hidden_) {
+        timer_.start();
+    }
+}
+
 void ForeignGameWindow::BeginDrawing() {
     shared_->WaitUntilRead();
 }
@@ -101,6 +125,7 @@ void ForeignGameWindow::Present(const std::vector<PixelRect>& rects) {
 }
 
 void ForeignGameWindow::Hide() {
+    hidden_ = true;
     timer_.stop();
 }
 

@@ -1,6 +1,7 @@
 // The game's window when another program owns it: the window XScreenSaver hands a hack (or
 // the root window). The game draws into it at its size; input and the cursor belong to the
-// owner. When the window goes away, the run ends.
+// owner. When the window goes away, the run ends. While nothing of it can be seen (unmapped,
+// covered, the screen blanked) it wants no frame, and its one-second timer stands still.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -14,6 +15,7 @@
 namespace platform {
 
 class SharedMemorySurface;
+class SightFollower;
 
 class ForeignGameWindow : public GameWindow, public QAbstractNativeEventFilter {
   public:
@@ -26,6 +28,7 @@ class ForeignGameWindow : public GameWindow, public QAbstractNativeEventFilter {
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
     int32_t Stride() const override;
+    bool FrameWanted() override;
     void BeginDrawing() override;
     void Present(const std::vector<PixelRect>& rects) override;
     void Show() override {}
@@ -40,6 +43,8 @@ class ForeignGameWindow : public GameWindow, public QAbstractNativeEventFilter {
 
   private:
     ForeignGameWindow(uint64_t window, WindowEvents& events, std::function<void()> window_gone);
+    // The window can be seen again, or no longer: the game's clock follows the frames.
+    void SightChanged(bool seen);
 
     uint64_t window_;
     WindowEvents& events_;
@@ -47,7 +52,9 @@ class ForeignGameWindow : public GameWindow, public QAbstractNativeEventFilter {
     int32_t width_ = 0;
     int32_t height_ = 0;
     std::unique_ptr<SharedMemorySurface> shared_;
+    std::unique_ptr<SightFollower> sight_;
     QTimer timer_;
+    bool hidden_ = false;  // the run has ended: the timer stays stopped
     bool gone_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/qt/sight_follower.h"
+
 // Xlib after Qt: its macros clash with Qt's names.
 #include "platform/x11/shm_surface.h"
 
@@ -74,6 +76,9 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
         create();  // the X window must exist before its id is used
         shared_ =
             SharedMemorySurface::Make(display, static_cast<::Window>(winId()), width_, height_);
+        // Selected before the window is mapped: the server tells its first state on the map.
+        sight_ = SightFollower::Make(DisplayString(display), static_cast<uint32_t>(winId()), false,
+                                     [this](bool seen) { SightChanged(seen); });
     }
     if (shared_) {
         setAttribute(Qt::WA_PaintOnScreen);  // exposures are repainted from the shared image
@@ -92,7 +97,9 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
 
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, [this] { events_.OnClockTick(); });
-    timer_.start();
+    if (FrameWanted()) {
+        timer_.start();
+    }
 }
 
 void QtGameWindow::CoverOtherScreens(
@@ -115,6 +122,20 @@ uint32_t* QtGameWindow::Pixels() {
 
 int32_t QtGameWindow::Stride() const {
     return shared_ ? shared_->Stride() : static_cast<int32_t>(image_.bytesPerLine() / 4);
+}
+
+bool QtGameWindow::FrameWanted() {
+    return !sight_ || sight_->Seen();
+}
+
+void QtGameWindow::SightChanged(bool seen) {
+    // Unseen, the game waits where it is, its pauses too; the wake-ups of the clock would
+    // only cost.
+    if (!seen) {
+        timer_.stop();
+    } else if (!hidden_) {
+        timer_.start();
+    }
 }
 
 void QtGameWindow::BeginDrawing() {
@@ -151,6 +172,7 @@ void QtGameWindow::Show() {
 }
 
 void QtGameWindow::Hide() {
+    hidden_ = true;
     timer_.stop();
     for (auto& cover : covers_) {
         cover->hide();

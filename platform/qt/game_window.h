@@ -1,7 +1,8 @@
 // The game's full-screen window: borderless and on top, covering the primary screen. Its
 // surface lives in memory shared with the X server (MIT-SHM), so that presenting a frame is
 // one small request per dirty rectangle; without MIT-SHM (another Qt platform) it paints from
-// an image instead. Keys, clicks, moves and a one-second timer go to the form.
+// an image instead. Keys, clicks, moves and a one-second timer go to the form. On X11 it wants
+// no frame while nothing of it can be seen, and its one-second timer stands still meanwhile.
 #pragma once
 
 #include <QImage>
@@ -18,6 +19,7 @@
 namespace platform {
 
 class SharedMemorySurface;
+class SightFollower;
 
 // A window of a run: its keys, clicks and moves (in twips) go to the game.
 class RunWindow : public QWidget {
@@ -55,6 +57,7 @@ class QtGameWindow : public RunWindow, public GameWindow {
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
     int32_t Stride() const override;
+    bool FrameWanted() override;
     void BeginDrawing() override;
     void Present(const std::vector<PixelRect>& rects) override;
     void CoverOtherScreens(
@@ -68,11 +71,16 @@ class QtGameWindow : public RunWindow, public GameWindow {
     QPaintEngine* paintEngine() const override;
 
   private:
+    // The window can be seen again, or no longer: the game's clock follows the frames.
+    void SightChanged(bool seen);
+
     QTimer timer_;
+    bool hidden_ = false;  // the run has ended: the timer stays stopped
     int32_t width_ = 0;
     int32_t height_ = 0;
     std::unique_ptr<SharedMemorySurface> shared_;
-    QImage image_;  // the surface when there is no shared memory
+    std::unique_ptr<SightFollower> sight_;  // on X11
+    QImage image_;                          // the surface when there is no shared memory
     std::vector<std::unique_ptr<CoverWindow>> covers_;
     FrameTiming timing_;
 };

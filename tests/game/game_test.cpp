@@ -114,8 +114,9 @@ TEST_F(GameTest, PlaysGameAfterGameInTheOrderAndPacesOfTheDrawSequence) {
 }
 
 // A window nobody can see gets no frame: the game waits where it was, the loop sleeps in
-// half-second waits, and the game goes on from there once the window wants frames again. A key
-// still ends the run at once, with the statistics saved.
+// half-second waits, and the game goes on from there once the window wants frames again, its
+// first frame showing the whole back buffer over whatever the screen kept. A key still ends the
+// run at once, with the statistics saved.
 TEST_F(GameTest, AWindowNobodyCanSeeGetsNoFrameAndTheGameWaitsWhereItWas) {
     for (const bool key_while_unseen : {false, true}) {
         SCOPED_TRACE(key_while_unseen ? "a key while unseen" : "seen again");
@@ -130,6 +131,7 @@ TEST_F(GameTest, AWindowNobodyCanSeeGetsNoFrameAndTheGameWaitsWhereItWas) {
         int32_t games_when_hidden = 0;
         GameState state_when_hidden = GameState::kIntro;
         bool checked_unseen = false;
+        bool checked_redraw = false;
         int64_t frames_when_shown = -1;
         system.on_events = [&] {
             platform::FakeGameWindow& window = *system.game_window();
@@ -142,6 +144,7 @@ TEST_F(GameTest, AWindowNobodyCanSeeGetsNoFrameAndTheGameWaitsWhereItWas) {
                 state_when_hidden = run.game.rules().State();
                 system.record = true;
                 system.ClearCalls();
+                window.SpoilScreen(0xFF00FF);
             } else if (now >= 80000 && !checked_unseen) {
                 checked_unseen = true;
                 EXPECT_EQ(run.game.frames(), frames_when_hidden);
@@ -158,6 +161,11 @@ TEST_F(GameTest, AWindowNobodyCanSeeGetsNoFrameAndTheGameWaitsWhereItWas) {
                 }
                 window.frame_wanted = true;
                 frames_when_shown = run.game.frames();
+            } else if (frames_when_shown >= 0 && run.game.frames() == frames_when_shown + 1 &&
+                       !checked_redraw) {
+                checked_redraw = true;
+                EXPECT_EQ(window.whole_screen_rects, 2) << "the start's, and once more";
+                EXPECT_TRUE(window.screen() == window.pixels()) << "the screen is whole again";
             } else if (frames_when_shown >= 0 && run.game.frames() >= frames_when_shown + 9000) {
                 run.game.OnKeyDown();
             }
@@ -167,6 +175,8 @@ TEST_F(GameTest, AWindowNobodyCanSeeGetsNoFrameAndTheGameWaitsWhereItWas) {
         EXPECT_TRUE(system.ProcessEnding());
         EXPECT_EQ(again.Setting("lucky", "games"), std::to_string(run.game.rules().Games()));
         if (!key_while_unseen) {
+            EXPECT_TRUE(checked_redraw);
+            EXPECT_EQ(system.game_window()->whole_screen_rects, 2) << "one full redraw, no more";
             EXPECT_GT(run.game.rules().Games(), games_when_hidden) << "the game went on";
         }
     }

@@ -59,6 +59,8 @@ class FakeGameWindow : public GameWindow {
     void Hide() override { shown = false; }
     int64_t Handle() const override { return 4242; }
 
+    // What the screen kept of a window nobody could see may be anything: here, `colour`.
+    void SpoilScreen(uint32_t colour) { std::fill(screen_.begin(), screen_.end(), colour); }
     // The surface, as the game last wrote it.
     const std::vector<uint32_t>& pixels() const { return pixels_; }
     // What the screen shows: the presented rectangles of the surface.
