@@ -14,8 +14,9 @@ namespace game {
 namespace {
 
 constexpr int32_t kFramePeriod = 1000 / 90;  // 11 ms: at most 90 frames a second
-// While no frame is wanted the loop sleeps this long at most: two wake-ups a second.
-constexpr int32_t kUnseenWait = 500;
+// While no frame is wanted the loop sleeps this long at most: a little under two wake-ups a
+// second, so that a stray event on top still keeps the run within two.
+constexpr int32_t kUnseenWait = 550;
 
 [[noreturn]] void ThrowSubscript() {
     throw conv::RuntimeError(conv::ErrorCode::kSubscriptOutOfRange, "Subscript out of range");
