@@ -15,8 +15,8 @@ using namespace std::chrono_literals;
 
 class HostEndToEnd : public e2e::XDisplayTest {
   protected:
-    ::Window MakeWindow(int width, int height) {
-        return e2e::MakeWindow(display, 10, 10, width, height,
+    ::Window MakeWindow(int window_width, int window_height) {
+        return e2e::MakeWindow(display, 10, 10, window_width, window_height,
                                WhitePixel(display, DefaultScreen(display)));
     }
     uint32_t PixelAt(::Window window, int x, int y) { return e2e::PixelOf(display, window, x, y); }

@@ -26,15 +26,6 @@ using e2e::ProgramCopy;
 
 class SaverEndToEnd : public e2e::XDisplayTest {
   protected:
-    void SetUp() override {
-        XDisplayTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        width = DisplayWidth(display, DefaultScreen(display));
-        height = DisplayHeight(display, DefaultScreen(display));
-    }
-
     // Waits until the machine picture's pixel (mx, my) shows at its place on the screen.
     bool MachineShows(const QImage& machine, int mx, int my, std::chrono::milliseconds limit) {
         const int left = (width - machine.width()) / 2;  // both sizes are even here
@@ -83,7 +74,6 @@ class SaverEndToEnd : public e2e::XDisplayTest {
         xdotool.Wait(5s);
     }
 
-    int width = 0, height = 0;
 };
 
 TEST_F(SaverEndToEnd, TheSceneAppearsAndAKeyEndsTheRunWithTheStatisticsSaved) {

@@ -57,8 +57,6 @@ class VisibilityEndToEnd : public e2e::XDisplayTest {
         if (IsSkipped()) {
             return;
         }
-        width = DisplayWidth(display, DefaultScreen(display));
-        height = DisplayHeight(display, DefaultScreen(display));
         // The server's own saver may have been left off (or on) by a program before.
         Xset({"s", "default"});
         Xset({"s", "reset"});
@@ -176,7 +174,6 @@ class VisibilityEndToEnd : public e2e::XDisplayTest {
         return cover;
     }
 
-    int width = 0, height = 0;
 };
 
 enum class Hider { kWindowAbove, kServerSaver };

@@ -70,6 +70,8 @@ class XDisplayTest : public ::testing::Test {
         if (display == nullptr) {
             GTEST_SKIP() << "no X display";
         }
+        width = DisplayWidth(display, DefaultScreen(display));
+        height = DisplayHeight(display, DefaultScreen(display));
     }
     void TearDown() override {
         if (display != nullptr) {
@@ -78,6 +80,7 @@ class XDisplayTest : public ::testing::Test {
     }
 
     Display* display = nullptr;
+    int width = 0, height = 0;  // the screen's, in pixels
 };
 
 }  // namespace e2e
