@@ -22,6 +22,23 @@ using wine_e2e::PressSpace;
 using wine_e2e::Process;
 using wine_e2e::ProgramCopy;
 
+// The machine picture of a program copy and where the run centres it on the screen.
+struct MachineOnScreen {
+    explicit MachineOnScreen(const ProgramCopy& program)
+        : picture(gfx::bmp::Load(program.Path("vexosoftware/lottery/machine.bmp"))) {
+        if (picture) {
+            left = (::GetSystemMetrics(SM_CXSCREEN) - picture->width) / 2;
+            top = (::GetSystemMetrics(SM_CYSCREEN) - picture->height) / 2;
+        }
+    }
+    uint32_t Pixel(int x, int y) const {
+        return picture->pixels[static_cast<size_t>(y) * picture->width + x];
+    }
+
+    std::optional<platform::Image> picture;
+    int left = 0, top = 0;
+};
+
 // Waits until the screen's pixel (x, y) is `colour`.
 bool WaitForScreenPixel(int x, int y, uint32_t colour, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -36,14 +53,10 @@ bool WaitForScreenPixel(int x, int y, uint32_t colour, std::chrono::milliseconds
 
 TEST(ScreenSaverUnderWine, TheSceneShowsWhereTheLayoutPutsItAndAKeyEndsTheRunWithItsStatistics) {
     ProgramCopy program;
-    const std::optional<platform::Image> machine =
-        gfx::bmp::Load(program.Path("vexosoftware/lottery/machine.bmp"));
-    ASSERT_TRUE(machine);
-    const int left = (::GetSystemMetrics(SM_CXSCREEN) - machine->width) / 2;
-    const int top = (::GetSystemMetrics(SM_CYSCREEN) - machine->height) / 2;
-    auto machine_pixel = [&](int x, int y) {
-        return machine->pixels[static_cast<size_t>(y) * machine->width + x];
-    };
+    const MachineOnScreen machine(program);
+    ASSERT_TRUE(machine.picture);
+    const int left = machine.left, top = machine.top;
+    auto machine_pixel = [&](int x, int y) { return machine.Pixel(x, y); };
 
     Process saver(program.Path("Grindle.scr"), "/s");
     ASSERT_TRUE(saver.Started());
@@ -106,14 +119,10 @@ bool WaitForChange(const RECT& area, const std::vector<uint32_t>& before,
 // key still ends it with its statistics.
 TEST(ScreenSaverUnderWine, AMinimisedRunComesBackWithItsSceneAndPlaysOn) {
     ProgramCopy program;
-    const std::optional<platform::Image> machine =
-        gfx::bmp::Load(program.Path("vexosoftware/lottery/machine.bmp"));
-    ASSERT_TRUE(machine);
-    const int left = (::GetSystemMetrics(SM_CXSCREEN) - machine->width) / 2;
-    const int top = (::GetSystemMetrics(SM_CYSCREEN) - machine->height) / 2;
-    auto machine_pixel = [&](int x, int y) {
-        return machine->pixels[static_cast<size_t>(y) * machine->width + x];
-    };
+    const MachineOnScreen machine(program);
+    ASSERT_TRUE(machine.picture);
+    const int left = machine.left, top = machine.top;
+    auto machine_pixel = [&](int x, int y) { return machine.Pixel(x, y); };
     const RECT drum{left + 144, top + 146, left + 470, top + 458};
 
     Process saver(program.Path("Grindle.scr"), "/s");
