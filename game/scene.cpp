@@ -392,36 +392,44 @@ void Scene::Move(const FrameView& frame) {
 
 void Scene::HoldStillSprites(const FrameView& frame) {
     held_.clear();
+    // Only a sprite whose place nothing else wrote last frame (known when the writes are
+    // tracked) is sure to show exactly its cell over its stored background now.
+    for (const Erasing& candidate : erasing_) {
+        if (candidate.alone_last_frame && candidate.sprite->RepeatsLastDraw()) {
+            held_.push_back(candidate.sprite);
+        }
+    }
+    if (held_.empty()) {
+        return;  // the usual frame while the balls fly
+    }
     drawing_.clear();
     for (Entry& entry : entries_) {
         if (const gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
             drawing_.push_back(sprite);
         }
     }
-    for (const Erasing& candidate : erasing_) {
-        // Only a sprite whose place nothing else wrote last frame (known when the writes are
-        // tracked) is sure to show exactly its cell over its stored background now.
-        const gfx::Sprite& s = *candidate.sprite;
-        if (!candidate.alone_last_frame || !s.RepeatsLastDraw() ||
-            std::find(drawing_.begin(), drawing_.end(), &s) == drawing_.end()) {
-            continue;
+    // It must be drawn again, and no other sprite's erase, store or draw may touch its place:
+    // that would change what its own passes put back and take.
+    const auto touched = [this](const gfx::Sprite& s) {
+        if (std::find(drawing_.begin(), drawing_.end(), &s) == drawing_.end()) {
+            return true;
         }
-        // Another sprite's erase, store or draw over its place would change what its own
-        // passes put back and take.
-        bool touched = false;
         for (const Erasing& other : erasing_) {
-            touched =
-                touched || (other.sprite != &s && Overlap(s.X(), s.Y(), s, other.sprite->DrawnX(),
-                                                          other.sprite->DrawnY(), *other.sprite));
+            const gfx::Sprite& o = *other.sprite;
+            if (&o != &s && Overlap(s.X(), s.Y(), s, o.DrawnX(), o.DrawnY(), o)) {
+                return true;
+            }
         }
         for (const gfx::Sprite* other : drawing_) {
-            touched = touched ||
-                      (other != &s && Overlap(s.X(), s.Y(), s, other->X(), other->Y(), *other));
+            if (other != &s && Overlap(s.X(), s.Y(), s, other->X(), other->Y(), *other)) {
+                return true;
+            }
         }
-        if (!touched) {
-            held_.push_back(&s);
-        }
-    }
+        return false;
+    };
+    held_.erase(std::remove_if(held_.begin(), held_.end(),
+                               [&](const gfx::Sprite* s) { return touched(*s); }),
+                held_.end());
 }
 
 bool Scene::Held(const gfx::Sprite* sprite) const {
