@@ -25,10 +25,7 @@
 
 namespace platform {
 
-QtPlatform::QtPlatform() {
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-}
+QtPlatform::QtPlatform() = default;
 
 QtPlatform::~QtPlatform() = default;
 
@@ -84,9 +81,9 @@ void QtPlatform::WaitForEvents(int32_t milliseconds) {
     }
     // The loop sleeps until an event arrives; the timer is the event that arrives at the
     // deadline when nothing else does.
-    wake_.start(milliseconds);
+    wake_.Start(milliseconds);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    wake_.stop();
+    wake_.Stop();
 }
 
 int32_t QtPlatform::ShowPointer(bool show) {
