@@ -86,6 +86,17 @@ void QtPlatform::WaitForEvents(int32_t milliseconds) {
     wake_.Stop();
 }
 
+void QtPlatform::WaitForAndProcessEvents(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        ProcessPendingEvents();
+        return;
+    }
+    // One pass of the loop sleeps, and runs whatever woke it and whatever else is pending.
+    wake_.Start(milliseconds);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wake_.Stop();
+}
+
 int32_t QtPlatform::ShowPointer(bool show) {
     const int32_t counter = PosixPlatform::ShowPointer(show);
     if (UsesForeignWindow()) {
