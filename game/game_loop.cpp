@@ -69,6 +69,9 @@ void Game::GameLoop() {
                 continue;
             }
             const int32_t frame_start = system_.Milliseconds();
+            // The back buffer may be the screen's memory: the screen must have read the last
+            // frame before this one writes.
+            window_->BeginDrawing();
             // Everything moves first; the pixels follow, so that a sprite that stands still
             // can be left as it is.
             scene_.BeginFrame(Frame());
@@ -80,12 +83,9 @@ void Game::GameLoop() {
             }
             const FrameView frame = Frame();
             scene_.Move(frame);
-            // The back buffer may be the screen's memory: the screen must have read the last
-            // frame before this one writes.
-            window_->BeginDrawing();
             scene_.Erase(back, frame);
-            scene_.Store(back, frame);
-            scene_.Draw(back, frame);
+            scene_.Store(back);
+            scene_.Draw(back);
             scene_.Stage(*form_dc_, back, frame);
             // The frame that empties the tray hides the highlights.
             if (frame.clearing) {

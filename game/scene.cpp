@@ -65,6 +65,17 @@ constexpr PartPasses kPasses[] = {
 };
 static_assert(std::size(kPasses) == static_cast<size_t>(Part::kStamp) + 1);
 
+// Every sprite drawn has its background stored first: the two passes take the same sprites.
+constexpr bool StoresTakeWhatDrawsTake() {
+    for (const PartPasses& passes : kPasses) {
+        if (passes.store != passes.draw) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(StoresTakeWhatDrawsTake());
+
 const PartPasses& PassesOf(Part part) {
     return kPasses[static_cast<size_t>(part)];
 }
@@ -390,7 +401,7 @@ void Scene::Move(const FrameView& frame) {
     }
 }
 
-void Scene::HoldStillSprites(const FrameView& frame) {
+void Scene::HoldStillSprites() {
     held_.clear();
     // Only a sprite whose place nothing else wrote last frame (known when the writes are
     // tracked) is sure to show exactly its cell over its stored background now.
@@ -401,12 +412,6 @@ void Scene::HoldStillSprites(const FrameView& frame) {
     }
     if (held_.empty()) {
         return;  // the usual frame while the balls fly
-    }
-    drawing_.clear();
-    for (Entry& entry : entries_) {
-        if (const gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
-            drawing_.push_back(sprite);
-        }
     }
     // It must be drawn again, and no other sprite's erase, store or draw may touch its place:
     // that would change what its own passes put back and take.
@@ -439,7 +444,13 @@ bool Scene::Held(const gfx::Sprite* sprite) const {
 void Scene::Erase(gfx::DrawingContext& back, const FrameView& frame) {
     writes_.clear();
     writers_.clear();
-    HoldStillSprites(frame);
+    drawing_.clear();
+    for (Entry& entry : entries_) {
+        if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
+            drawing_.push_back(sprite);
+        }
+    }
+    HoldStillSprites();
     for (const Erasing& erasing : erasing_) {
         if (!Held(erasing.sprite)) {
             erasing.sprite->RestoreBackground(back);
@@ -448,19 +459,17 @@ void Scene::Erase(gfx::DrawingContext& back, const FrameView& frame) {
     }
 }
 
-void Scene::Store(gfx::DrawingContext& back, const FrameView& frame) {
-    for (Entry& entry : entries_) {
-        gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).store, frame);
-        if (sprite != nullptr && !Held(sprite)) {
+void Scene::Store(gfx::DrawingContext& back) {
+    for (gfx::Sprite* sprite : drawing_) {
+        if (!Held(sprite)) {
             sprite->StoreBackground(back, sprite->X(), sprite->Y());
         }
     }
 }
 
-void Scene::Draw(gfx::DrawingContext& back, const FrameView& frame) {
-    for (Entry& entry : entries_) {
-        gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame);
-        if (sprite != nullptr && !Held(sprite)) {
+void Scene::Draw(gfx::DrawingContext& back) {
+    for (gfx::Sprite* sprite : drawing_) {
+        if (!Held(sprite)) {
             OwnWrites(nullptr);  // whatever came between is nobody's
             sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
             OwnWrites(sprite);

@@ -125,8 +125,9 @@ class Scene {
     // this frame or wrote in the last, is left alone by Erase, Store and Draw: its pixels and
     // its stored background are already what those passes would make them.
     void Erase(gfx::DrawingContext& back, const FrameView& frame);
-    void Store(gfx::DrawingContext& back, const FrameView& frame);
-    void Draw(gfx::DrawingContext& back, const FrameView& frame);
+    // Store and Draw take the sprites that Erase found the frame draws.
+    void Store(gfx::DrawingContext& back);
+    void Draw(gfx::DrawingContext& back);
     void Stage(gfx::DrawingContext& screen, gfx::DrawingContext& back, const FrameView& frame);
 
   private:
@@ -151,7 +152,7 @@ class Scene {
     // The sprite of `entry` that a pass taking `take` works on this frame, or nullptr.
     gfx::Sprite* Taken(Entry& entry, Take take, const FrameView& frame);
     // Chooses the sprites of the erase that this frame leaves alone (see Erase).
-    void HoldStillSprites(const FrameView& frame);
+    void HoldStillSprites();
     bool Held(const gfx::Sprite* sprite) const;
     // Marks the writes noted since the last call as `writer`'s (nullptr: not a sprite's).
     void OwnWrites(const gfx::Sprite* writer);
@@ -180,8 +181,8 @@ class Scene {
         bool alone_last_frame;
     };
     std::vector<Erasing> erasing_;
-    std::vector<const gfx::Sprite*> drawing_;  // the sprites the frame's draw takes
-    std::vector<const gfx::Sprite*> held_;     // left alone by this frame's pixel passes
+    std::vector<gfx::Sprite*> drawing_;     // the sprites the frame stores and draws
+    std::vector<const gfx::Sprite*> held_;  // left alone by this frame's pixel passes
 };
 
 }  // namespace game

@@ -114,8 +114,8 @@ TEST_F(SceneRowsTest, AOneShotSpriteIsStagedOnceAndABannerUntilItIsOutOfSight) {
         scene.BeginFrame(frame);
         scene.Move(frame);
         scene.Erase(*back.dc(), frame);
-        scene.Store(*back.dc(), frame);
-        scene.Draw(*back.dc(), frame);
+        scene.Store(*back.dc());
+        scene.Draw(*back.dc());
         scene.Stage(*screen.dc(), *back.dc(), frame);
         active.emplace_back(sign.Active(), banner.Active());
     }
@@ -161,8 +161,8 @@ TEST_F(SceneRowsTest, ASpriteLeftAloneWhileItStandsStillEndsUpAsIfItHadBeenRedra
             run->scene.BeginFrame(frame);
             run->scene.Move(frame);
             run->scene.Erase(*run->back.dc(), frame);
-            run->scene.Store(*run->back.dc(), frame);
-            run->scene.Draw(*run->back.dc(), frame);
+            run->scene.Store(*run->back.dc());
+            run->scene.Draw(*run->back.dc());
             run->scene.Stage(*screen.dc(), *run->back.dc(), frame);
         }
         const gfx::Bitmap& a = *redrawn.back.dc()->bitmap();
