@@ -25,7 +25,10 @@
 
 namespace platform {
 
-QtPlatform::QtPlatform() = default;
+QtPlatform::QtPlatform() {
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
 
 QtPlatform::~QtPlatform() = default;
 
@@ -81,9 +84,9 @@ void QtPlatform::WaitForEvents(int32_t milliseconds) {
     }
     // The loop sleeps until an event arrives; the timer is the event that arrives at the
     // deadline when nothing else does.
-    wake_.Start(milliseconds);
+    wake_.start(milliseconds);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    wake_.Stop();
+    wake_.stop();
 }
 
 void QtPlatform::WaitForAndProcessEvents(int32_t milliseconds) {
@@ -92,9 +95,9 @@ void QtPlatform::WaitForAndProcessEvents(int32_t milliseconds) {
         return;
     }
     // One pass of the loop sleeps, and runs whatever woke it and whatever else is pending.
-    wake_.Start(milliseconds);
+    wake_.start(milliseconds);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    wake_.Stop();
+    wake_.stop();
 }
 
 int32_t QtPlatform::ShowPointer(bool show) {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/sound_player.h"
-#include "platform/qt/wake_timer.h"
 
 class QMessageBox;
 class QProcess;
@@ -66,7 +66,7 @@ class QtPlatform : public PosixPlatform {
     void ShowMessageInItsOwnProcess(const std::string& text, const std::string& title,
                                     bool warning);
 
-    WakeTimer wake_;  // ends a wait for events at the frame's deadline
+    QTimer wake_;  // ends a wait for events at the frame's deadline
     SoundPlayer sound_;
     bool cursor_hidden_ = false;
     uint64_t foreign_window_ = 0;
