@@ -3,11 +3,14 @@
 namespace game {
 
 void WaitUntilTick(platform::Clock& clock, platform::EventLoop& events, int32_t target) {
-    events.ProcessPendingEvents();
-    for (int32_t now = clock.Milliseconds(); now < target && !events.ProcessEnding();
-         now = clock.Milliseconds()) {
-        events.WaitForEvents(target - now);
-        events.ProcessPendingEvents();
+    int32_t now = clock.Milliseconds();
+    if (now >= target) {
+        events.ProcessPendingEvents();  // a late frame still hears its input
+        return;
+    }
+    // Events pending now end the first wait at once and run in it.
+    for (; now < target && !events.ProcessEnding(); now = clock.Milliseconds()) {
+        events.WaitForAndProcessEvents(target - now);
     }
 }
 

@@ -8,8 +8,8 @@
 
 namespace game {
 
-// Runs the pending events at least once, then until `clock` reaches `target` (or the process
-// ends), sleeping in between.
+// Sleeps until `clock` reaches `target` (or the process ends), running events as they come;
+// the pending events run at least once, also when `target` has passed.
 void WaitUntilTick(platform::Clock& clock, platform::EventLoop& events, int32_t target);
 
 }  // namespace game

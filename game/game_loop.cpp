@@ -1,6 +1,6 @@
-// The frame loop: each frame erases the moving sprites from the back buffer, runs at most one
-// step of the game and shows what it changed, moves the drum's balls, stores, draws and stages
-// the scene, and waits until 11 ms have passed since the frame began.
+// The frame loop: each frame runs at most one step of the game and shows what it changed,
+// moves the drum's balls and the scene's other moving sprites, then erases, stores, draws and
+// stages the scene, and waits until 11 ms have passed since the frame began.
 #include "conversions/conversions.h"
 #include "conversions/runtime_error.h"
 #include "game/display_routines.h"
@@ -79,18 +79,20 @@ void Game::GameLoop() {
             // The back buffer may be the screen's memory: the screen must have read the last
             // frame before this one writes.
             window_->BeginDrawing();
-            scene_.Erase(back, Frame());
+            // Everything moves first; the pixels follow, so that a sprite that stands still
+            // can be left as it is.
+            scene_.BeginFrame(Frame());
             RunStateStep();
             for (int i = 1; i <= layout::kDrumBalls; ++i) {
                 if (scene_.Ball(i).Active()) {
-                    StepDrumBall(scene_, i, scene_.drum(), rules_.MaxNumber(), random_, back);
+                    StepDrumBall(scene_, i, scene_.drum(), rules_.MaxNumber(), random_);
                 }
             }
-            // The drum balls have stored their backgrounds; now every other sprite, and only
-            // then any is drawn.
             const FrameView frame = Frame();
-            scene_.Store(back, frame);
-            scene_.Draw(back, frame);
+            scene_.Move(frame);
+            scene_.Erase(back, frame);
+            scene_.Store(back);
+            scene_.Draw(back);
             scene_.Stage(*form_dc_, back, frame);
             // The frame that empties the tray hides the highlights.
             if (frame.clearing) {

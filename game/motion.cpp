@@ -61,8 +61,7 @@ void BounceSprite(gfx::Sprite& sprite, bool move_right, bool move_down, Randomiz
     sprite.YDir(move_down ? y_dir : -y_dir);
 }
 
-void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random,
-                  gfx::DrawingContext& back) {
+void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random) {
     gfx::Sprite& ball = scene.Ball(n);
     AnimateCell(ball, scene.BallAnim(n), 1, true);
     ball.IncrementPosition();
@@ -115,7 +114,6 @@ void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Ran
             ball.YDir(-ball.YDir());
         }
     }
-    ball.StoreBackground(back, ball.X(), ball.Y());
 }
 
 }  // namespace game

@@ -36,9 +36,8 @@ bool OutsideDrum(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t size, i
 // Gives the sprite a random speed from the table of speeds, in the directions given.
 void BounceSprite(gfx::Sprite& sprite, bool move_right, bool move_down, Randomizer& random);
 // One step of drum ball `n` of the scene: its cell, its move, now and then a bounce off the
-// balls it touches, a turn at the drum's box outside the circle; then it stores its background
-// from `back`. `max_number` is the highest ball.
-void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random,
-                  gfx::DrawingContext& back);
+// balls it touches, a turn at the drum's box outside the circle. `max_number` is the highest
+// ball.
+void StepDrumBall(Scene& scene, int n, const Drum& drum, int16_t max_number, Randomizer& random);
 
 }  // namespace game

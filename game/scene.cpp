@@ -1,6 +1,7 @@
 // The scene's rows, its set-up from them, and the four passes of a frame.
 #include "game/scene.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -45,12 +46,12 @@ struct PartPasses {
 };
 
 // How the four passes treat each part, in the order of Part. One-shot sprites are drawn over,
-// never erased; the drum balls store their backgrounds as they move.
+// never erased.
 constexpr PartPasses kPasses[] = {
-    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},        // machine
-    {Take::kActive, Take::kNone, Take::kActive, Take::kActive, End::kNever},  // drum ball
-    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},        // spare ball
-    {Take::kAll, Take::kAll, Take::kAll, Take::kAll, End::kNever},            // highlight
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},          // machine
+    {Take::kActive, Take::kActive, Take::kActive, Take::kActive, End::kNever},  // drum ball
+    {Take::kNone, Take::kNone, Take::kNone, Take::kNone, End::kNever},          // spare ball
+    {Take::kAll, Take::kAll, Take::kAll, Take::kAll, End::kNever},              // highlight
     {Take::kTray, Take::kTrayStaying, Take::kTrayStaying, Take::kTrayStaying,
      End::kNever},                                                                   // tray slot
     {Take::kNone, Take::kActive, Take::kActive, Take::kActive, End::kOnceStaged},    // counter
@@ -64,8 +65,26 @@ constexpr PartPasses kPasses[] = {
 };
 static_assert(std::size(kPasses) == static_cast<size_t>(Part::kStamp) + 1);
 
+// Every sprite drawn has its background stored first: the two passes take the same sprites.
+constexpr bool StoresTakeWhatDrawsTake() {
+    for (const PartPasses& passes : kPasses) {
+        if (passes.store != passes.draw) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(StoresTakeWhatDrawsTake());
+
 const PartPasses& PassesOf(Part part) {
     return kPasses[static_cast<size_t>(part)];
+}
+
+// Sprite a drawn at (x1, y1) and sprite b at (x2, y2) cover a pixel in common.
+bool Overlap(int32_t x1, int32_t y1, const gfx::Sprite& a, int32_t x2, int32_t y2,
+             const gfx::Sprite& b) {
+    return int64_t{x1} < int64_t{x2} + b.Width() && int64_t{x2} < int64_t{x1} + a.Width() &&
+           int64_t{y1} < int64_t{y2} + b.Height() && int64_t{y2} < int64_t{y1} + a.Height();
 }
 
 }  // namespace
@@ -137,6 +156,10 @@ void Scene::Build(const std::vector<SpriteRow>& rows, const std::string& data_fo
                   gfx::DrawingContext& back) {
     entries_.clear();
     entries_.reserve(rows.size());
+    // A frame allocates nothing: its lists hold at most one sprite per row.
+    erasing_.reserve(rows.size());
+    drawing_.reserve(rows.size());
+    held_.reserve(rows.size());
     ranges_ = {};
     prize_anim_[1] = prize_anim_[2] = AnimStep{7, 1};
     std::map<std::string, std::shared_ptr<gfx::SpriteSheet>> sheets;
@@ -347,42 +370,106 @@ bool Scene::WrittenOnlyBy(const gfx::Sprite& sprite, int32_t scale) const {
     return true;
 }
 
-void Scene::Erase(gfx::DrawingContext& back, const FrameView& frame) {
-    writes_.clear();
-    writers_.clear();
+void Scene::BeginFrame(const FrameView& frame) {
+    erasing_.clear();
     for (Entry& entry : entries_) {
         if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).erase, frame)) {
-            sprite->RestoreBackground(back);
-            OwnWrites(sprite);
+            erasing_.push_back({sprite, entry.alone_last_frame == sprite});
         }
     }
 }
 
-void Scene::Store(gfx::DrawingContext& back, const FrameView& frame) {
+void Scene::Move(const FrameView& frame) {
     for (Entry& entry : entries_) {
         // The digits take their cells whether lit or not.
         if (entry.part == Part::kCounterDigit) {
             ShowCounterDigit(*entry.sprite, entry.index, frame.games);
         } else if (entry.part == Part::kMoneyDigit) {
             ShowMoneyDigit(*entry.sprite, entry.index, frame.money);
+        } else if (entry.part == Part::kPrize || entry.part == Part::kBanner) {
+            gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).store, frame);
+            if (sprite == nullptr) {
+                continue;
+            }
+            if (entry.part == Part::kPrize) {
+                sprite->IncrementPosition();
+                AnimateCell(*sprite, prize_anim_[static_cast<size_t>(entry.index)], 20, false);
+            } else if (frame.banners_moving) {
+                sprite->IncrementPosition();
+            }
         }
-        gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).store, frame);
-        if (sprite == nullptr) {
-            continue;
-        }
-        if (entry.part == Part::kPrize) {
-            sprite->IncrementPosition();
-            AnimateCell(*sprite, prize_anim_[static_cast<size_t>(entry.index)], 20, false);
-        } else if (entry.part == Part::kBanner && frame.banners_moving) {
-            sprite->IncrementPosition();
-        }
-        sprite->StoreBackground(back, sprite->X(), sprite->Y());
     }
 }
 
-void Scene::Draw(gfx::DrawingContext& back, const FrameView& frame) {
+void Scene::HoldStillSprites() {
+    held_.clear();
+    // Only a sprite whose place nothing else wrote last frame (known when the writes are
+    // tracked) is sure to show exactly its cell over its stored background now.
+    for (const Erasing& candidate : erasing_) {
+        if (candidate.alone_last_frame && candidate.sprite->RepeatsLastDraw()) {
+            held_.push_back(candidate.sprite);
+        }
+    }
+    if (held_.empty()) {
+        return;  // the usual frame while the balls fly
+    }
+    // It must be drawn again, and no other sprite's erase, store or draw may touch its place:
+    // that would change what its own passes put back and take.
+    const auto touched = [this](const gfx::Sprite& s) {
+        if (std::find(drawing_.begin(), drawing_.end(), &s) == drawing_.end()) {
+            return true;
+        }
+        for (const Erasing& other : erasing_) {
+            const gfx::Sprite& o = *other.sprite;
+            if (&o != &s && Overlap(s.X(), s.Y(), s, o.DrawnX(), o.DrawnY(), o)) {
+                return true;
+            }
+        }
+        for (const gfx::Sprite* other : drawing_) {
+            if (other != &s && Overlap(s.X(), s.Y(), s, other->X(), other->Y(), *other)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    held_.erase(std::remove_if(held_.begin(), held_.end(),
+                               [&](const gfx::Sprite* s) { return touched(*s); }),
+                held_.end());
+}
+
+bool Scene::Held(const gfx::Sprite* sprite) const {
+    return std::find(held_.begin(), held_.end(), sprite) != held_.end();
+}
+
+void Scene::Erase(gfx::DrawingContext& back, const FrameView& frame) {
+    writes_.clear();
+    writers_.clear();
+    drawing_.clear();
     for (Entry& entry : entries_) {
         if (gfx::Sprite* sprite = Taken(entry, PassesOf(entry.part).draw, frame)) {
+            drawing_.push_back(sprite);
+        }
+    }
+    HoldStillSprites();
+    for (const Erasing& erasing : erasing_) {
+        if (!Held(erasing.sprite)) {
+            erasing.sprite->RestoreBackground(back);
+            OwnWrites(erasing.sprite);
+        }
+    }
+}
+
+void Scene::Store(gfx::DrawingContext& back) {
+    for (gfx::Sprite* sprite : drawing_) {
+        if (!Held(sprite)) {
+            sprite->StoreBackground(back, sprite->X(), sprite->Y());
+        }
+    }
+}
+
+void Scene::Draw(gfx::DrawingContext& back) {
+    for (gfx::Sprite* sprite : drawing_) {
+        if (!Held(sprite)) {
             OwnWrites(nullptr);  // whatever came between is nobody's
             sprite->TransparentDraw(back, sprite->X(), sprite->Y(), sprite->Cell(), false);
             OwnWrites(sprite);

@@ -113,11 +113,21 @@ class Scene {
     // wrote it), so that Stage can leave out a sprite whose pixels did not change.
     void TrackWrites(gfx::DrawingContext& back);
 
-    // The frame's passes. Every background is stored (the drum balls by their step, the rest
-    // in Store) before any sprite is drawn, so no stored background holds a sprite.
+    // A frame runs BeginFrame before anything moves, then the moves (the game's step, the drum
+    // balls' steps, and Move), and then the pixel passes Erase, Store, Draw and Stage. Every
+    // background is stored before any sprite is drawn, so no stored background holds a sprite.
+    // BeginFrame notes the sprites that the erase takes: those drawn last frame, whatever the
+    // moves do to them.
+    void BeginFrame(const FrameView& frame);
+    // The moves the scene makes itself: the digits' cells, the prizes and the banners.
+    void Move(const FrameView& frame);
+    // A sprite that would be drawn again as it was, where no other sprite writes or reads in
+    // this frame or wrote in the last, is left alone by Erase, Store and Draw: its pixels and
+    // its stored background are already what those passes would make them.
     void Erase(gfx::DrawingContext& back, const FrameView& frame);
-    void Store(gfx::DrawingContext& back, const FrameView& frame);
-    void Draw(gfx::DrawingContext& back, const FrameView& frame);
+    // Store and Draw take the sprites that Erase found the frame draws.
+    void Store(gfx::DrawingContext& back);
+    void Draw(gfx::DrawingContext& back);
     void Stage(gfx::DrawingContext& screen, gfx::DrawingContext& back, const FrameView& frame);
 
   private:
@@ -141,6 +151,9 @@ class Scene {
 
     // The sprite of `entry` that a pass taking `take` works on this frame, or nullptr.
     gfx::Sprite* Taken(Entry& entry, Take take, const FrameView& frame);
+    // Chooses the sprites of the erase that this frame leaves alone (see Erase).
+    void HoldStillSprites();
+    bool Held(const gfx::Sprite* sprite) const;
     // Marks the writes noted since the last call as `writer`'s (nullptr: not a sprite's).
     void OwnWrites(const gfx::Sprite* writer);
     // No write of this frame but `sprite`'s own touched the place it was drawn at.
@@ -162,6 +175,14 @@ class Scene {
     // The frame's writes into the back buffer (in pixels) and the sprite that made each.
     std::vector<gfx::Rect> writes_;
     std::vector<const gfx::Sprite*> writers_;
+    // The frame's erase, from BeginFrame: each sprite, and whether it was alone last frame.
+    struct Erasing {
+        gfx::Sprite* sprite;
+        bool alone_last_frame;
+    };
+    std::vector<Erasing> erasing_;
+    std::vector<gfx::Sprite*> drawing_;     // the sprites the frame stores and draws
+    std::vector<const gfx::Sprite*> held_;  // left alone by this frame's pixel passes
 };
 
 }  // namespace game

@@ -47,6 +47,10 @@ class Sprite {
     bool StoodStill() const {
         return drawn_x_ == previous_x_ && drawn_y_ == previous_y_ && drawn_cell_ == previous_cell_;
     }
+    // Drawing now at (X, Y) in the current cell would repeat the last two draws.
+    bool RepeatsLastDraw() const {
+        return StoodStill() && x_ == drawn_x_ && y_ == drawn_y_ && cell_ == drawn_cell_;
+    }
     bool BltInTwo() const;
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }

@@ -23,6 +23,12 @@ class EventLoop {
     // Sleeps until a window event arrives or `milliseconds` have passed (events that arrive
     // may run here already).
     virtual void WaitForEvents(int32_t /*milliseconds*/) {}
+    // WaitForEvents, then ProcessPendingEvents: a loop that can sleep and run what woke it in
+    // one pass does both at once.
+    virtual void WaitForAndProcessEvents(int32_t milliseconds) {
+        WaitForEvents(milliseconds);
+        ProcessPendingEvents();
+    }
     // Ends the process in order: the event loop is told to stop and every caller returns.
     virtual void EndProcess() = 0;
     virtual bool ProcessEnding() = 0;

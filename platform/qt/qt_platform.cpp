@@ -89,6 +89,17 @@ void QtPlatform::WaitForEvents(int32_t milliseconds) {
     wake_.stop();
 }
 
+void QtPlatform::WaitForAndProcessEvents(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        ProcessPendingEvents();
+        return;
+    }
+    // One pass of the loop sleeps, and runs whatever woke it and whatever else is pending.
+    wake_.start(milliseconds);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
 int32_t QtPlatform::ShowPointer(bool show) {
     const int32_t counter = PosixPlatform::ShowPointer(show);
     if (UsesForeignWindow()) {

@@ -29,6 +29,7 @@ class QtPlatform : public PosixPlatform {
     int32_t ScreenHeight() override;
     void ProcessPendingEvents() override;
     void WaitForEvents(int32_t milliseconds) override;
+    void WaitForAndProcessEvents(int32_t milliseconds) override;
     int32_t ShowPointer(bool show) override;
     void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
     int32_t SoundDeviceCount() override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -148,29 +149,37 @@ TEST_F(Presentation, TheWindowShowsExactlyTheSurfaceAfterManyFrames) {
 
 TEST_F(Presentation, TheFramesWaitKeepsItsDeadlineAndEndsWhenTheXServerSendsSomething) {
     platform::QtPlatform system;
-    QElapsedTimer clock;
-    clock.start();
-    system.WaitForEvents(200);
-    EXPECT_GE(clock.elapsed(), 195) << "nothing arrived: the whole wait";
-    EXPECT_LT(clock.elapsed(), 1000);
+    // The plain wait, and the one the frame loop uses, which runs the events as well.
+    const std::pair<const char*, std::function<void(int32_t)>> waits[] = {
+        {"WaitForEvents", [&](int32_t ms) { system.WaitForEvents(ms); }},
+        {"WaitForAndProcessEvents", [&](int32_t ms) { system.WaitForAndProcessEvents(ms); }},
+    };
+    for (const auto& [which, wait] : waits) {
+        SCOPED_TRACE(which);
+        QElapsedTimer clock;
+        clock.start();
+        wait(200);
+        EXPECT_GE(clock.elapsed(), 195) << "nothing arrived: the whole wait";
+        EXPECT_LT(clock.elapsed(), 1000);
 
-    // Another client changes a property of the window: the X server tells Qt's connection.
-    const auto target = static_cast<::Window>(game_window->Handle());
-    std::thread poke([target] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Display* other = XOpenDisplay(nullptr);
-        ASSERT_NE(other, nullptr);
-        const long value = 1;
-        XChangeProperty(other, target, XInternAtom(other, "GRINDLE_POKE", False), XA_INTEGER, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
-        XCloseDisplay(other);
-    });
-    clock.restart();
-    system.WaitForEvents(5000);
-    const qint64 waited = clock.elapsed();
-    poke.join();
-    EXPECT_GE(waited, 90);
-    EXPECT_LT(waited, 2500) << "the wait ends when the X server sends something";
+        // Another client changes a property of the window: the X server tells Qt's connection.
+        const auto target = static_cast<::Window>(game_window->Handle());
+        std::thread poke([target] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Display* other = XOpenDisplay(nullptr);
+            ASSERT_NE(other, nullptr);
+            const long value = 1;
+            XChangeProperty(other, target, XInternAtom(other, "GRINDLE_POKE", False), XA_INTEGER,
+                            32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+            XCloseDisplay(other);
+        });
+        clock.restart();
+        wait(5000);
+        const qint64 waited = clock.elapsed();
+        poke.join();
+        EXPECT_GE(waited, 90);
+        EXPECT_LT(waited, 2500) << "the wait ends when the X server sends something";
+    }
 }
 
 }  // namespace

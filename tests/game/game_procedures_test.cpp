@@ -126,7 +126,7 @@ class LoadedGameTest : public GameTest {
                     {"7", "12", "19", "28", "34", "45"}, random, *back.dc());
     }
     // One step of drum ball n, as the frame loop makes it.
-    void StepBall(int n) { StepDrumBall(scene, n, scene.drum(), 59, random, *back.dc()); }
+    void StepBall(int n) { StepDrumBall(scene, n, scene.drum(), 59, random); }
     const gfx::Sprite& Machine() const { return scene.Sprite(Part::kMachine, 1); }
 
     gfx::Canvas back;

@@ -111,9 +111,11 @@ TEST_F(SceneRowsTest, AOneShotSpriteIsStagedOnceAndABannerUntilItIsOutOfSight) {
     std::vector<std::pair<bool, bool>> active;  // sign, banner after each frame
     for (bool moving : {false, true, true, true}) {
         const FrameView frame{drawn, 0, 0, false, moving, 1025};
+        scene.BeginFrame(frame);
+        scene.Move(frame);
         scene.Erase(*back.dc(), frame);
-        scene.Store(*back.dc(), frame);
-        scene.Draw(*back.dc(), frame);
+        scene.Store(*back.dc());
+        scene.Draw(*back.dc());
         scene.Stage(*screen.dc(), *back.dc(), frame);
         active.emplace_back(sign.Active(), banner.Active());
     }
@@ -122,6 +124,54 @@ TEST_F(SceneRowsTest, AOneShotSpriteIsStagedOnceAndABannerUntilItIsOutOfSight) {
     EXPECT_EQ(active, (std::vector<std::pair<bool, bool>>{
                           {false, true}, {false, true}, {false, false}, {false, false}}));
     EXPECT_EQ(banner.X(), -600);
+}
+
+TEST_F(SceneRowsTest, ASpriteLeftAloneWhileItStandsStillEndsUpAsIfItHadBeenRedrawn) {
+    // A scene that tracks its writes leaves a still sprite's pixels alone; one that does not
+    // redraws it every frame. Both must make the same back buffer, frame by frame: a still
+    // banner that a digit is drawn over once (the digit's row comes later, so it lies on
+    // top), that a prize then crosses, and that starts moving while the prize is over it.
+    const std::vector<SpriteRow> rows{
+        {Part::kMachine, 0, "machine.bmp", 1, Place::kScreenCentreEven, 0, 0, 1, false},
+        {Part::kPrize, 1, "1dollar.bmp", 20, Place::kScreen, -400, 305, 0, true, 7, 0},
+        {Part::kBanner, 1, "applogo.bmp", 1, Place::kScreen, 100, 300, 1, true, 5, 0},
+        {Part::kCounterDigit, 1, "numbers.bmp", 10, Place::kScreen, 300, 310, 3, false},
+    };
+    struct Run {
+        gfx::Canvas back;
+        Scene scene;
+    };
+    Run redrawn, left_alone;
+    for (Run* run : {&redrawn, &left_alone}) {
+        run->back.CreateAtSize(1025, 769, 1);
+        Randomizer seeded = Randomizer::Seeded(7);
+        run->scene.Build(rows, config::SettingsFile(fake).DataFolder(), 1025, 769,
+                         {"1", "2", "3", "4", "5", "6"}, seeded, *run->back.dc());
+    }
+    left_alone.scene.TrackWrites(*left_alone.back.dc());
+    gfx::Canvas screen;
+    screen.CreateAtSize(1025, 769, 1);
+    const std::vector<int16_t> drawn{0};
+    for (int f = 0; f < 160; ++f) {
+        const FrameView frame{drawn, 7, 0, false, f >= 90, 1025};
+        for (Run* run : {&redrawn, &left_alone}) {
+            if (f == 20) {
+                run->scene.SetActive(Part::kCounterDigit, true);
+            }
+            run->scene.BeginFrame(frame);
+            run->scene.Move(frame);
+            run->scene.Erase(*run->back.dc(), frame);
+            run->scene.Store(*run->back.dc());
+            run->scene.Draw(*run->back.dc());
+            run->scene.Stage(*screen.dc(), *run->back.dc(), frame);
+        }
+        const gfx::Bitmap& a = *redrawn.back.dc()->bitmap();
+        const gfx::Bitmap& b = *left_alone.back.dc()->bitmap();
+        for (int32_t y = 0; y < a.height(); ++y) {
+            ASSERT_TRUE(std::equal(a.row(y), a.row(y) + a.width(), b.row(y)))
+                << "frame " << f << ", row " << y;
+        }
+    }
 }
 
 }  // namespace

@@ -103,6 +103,17 @@ void FakePlatform::WaitForEvents(int32_t milliseconds) {
     }
 }
 
+void FakePlatform::WaitForAndProcessEvents(int32_t milliseconds) {
+    // As one pass of a real loop: what is pending runs at once, the wait sleeps out the rest of
+    // its time, and what arrived meanwhile runs as it ends.
+    const int32_t deadline = tick_ + milliseconds;
+    ProcessPendingEvents();
+    if (!ending_ && tick_ < deadline) {
+        WaitForEvents(deadline - tick_);
+        ProcessPendingEvents();
+    }
+}
+
 int32_t FakePlatform::ShowPointer(bool show) {
     cursor_counter += show ? 1 : -1;
     Record(std::string("ShowPointer(") + (show ? "True" : "False") + ")");

@@ -102,6 +102,7 @@ class FakePlatform : public Platform {
 
     void ProcessPendingEvents() override;
     void WaitForEvents(int32_t milliseconds) override;
+    void WaitForAndProcessEvents(int32_t milliseconds) override;
     int32_t ShowPointer(bool show) override;
     void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
     void EnterRunState(int64_t window) override;
