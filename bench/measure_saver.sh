@@ -133,6 +133,12 @@ measure() {
     fi
     if [[ $name != attraction ]]; then
         DISPLAY=$display xdotool key space
+        # A key that went astray (seen with present_floor) must not hold the round up.
+        for _ in $(seq 50); do
+            kill -0 "$program" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$program" 2>/dev/null || true
         wait "$program" || true
     else
         kill "$program"
