@@ -73,7 +73,6 @@ class SaverEndToEnd : public e2e::XDisplayTest {
         e2e::Process xdotool("/usr/bin/xdotool", {"key", key});
         xdotool.Wait(5s);
     }
-
 };
 
 TEST_F(SaverEndToEnd, TheSceneAppearsAndAKeyEndsTheRunWithTheStatisticsSaved) {

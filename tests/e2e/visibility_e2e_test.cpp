@@ -173,7 +173,6 @@ class VisibilityEndToEnd : public e2e::XDisplayTest {
         XSync(display, False);
         return cover;
     }
-
 };
 
 enum class Hider { kWindowAbove, kServerSaver };
