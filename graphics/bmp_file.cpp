@@ -7,9 +7,6 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
-#include <vector>
-
-#include "platform/pixel_memory.h"
 
 namespace gfx::bmp {
 
@@ -275,11 +272,9 @@ std::optional<Image> Load(const std::string& path) {
     // The headers decide before the rest of the file is read: a picture beyond the bounds
     // costs no more than this much.
     std::ifstream file(path, std::ios::binary);
-    // The file's bytes live as long as the decoding: pixel memory, as large as a picture.
-    std::vector<char, platform::PixelAllocator<char>> bytes(
-        std::min(static_cast<size_t>(info.st_size), kHeadersSize));
+    std::string bytes(std::min(static_cast<size_t>(info.st_size), kHeadersSize), '\0');
     if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-        !ParseHeaders(std::string_view(bytes.data(), bytes.size()))) {
+        !ParseHeaders(bytes)) {
         return std::nullopt;
     }
     const size_t start = bytes.size();
@@ -287,7 +282,7 @@ std::optional<Image> Load(const std::string& path) {
     if (!file.read(bytes.data() + start, static_cast<std::streamsize>(bytes.size() - start))) {
         return std::nullopt;
     }
-    return Decode(std::string_view(bytes.data(), bytes.size()));
+    return Decode(bytes);
 }
 
 }  // namespace gfx::bmp

@@ -68,7 +68,7 @@ class Bitmap {
     void set_pixel(int32_t x, int32_t y, uint32_t value) { row(y)[x] = value; }
 
   private:
-    platform::PixelVector storage_;
+    std::vector<uint32_t> storage_;
     uint32_t* pixels_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;

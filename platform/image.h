@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixel_memory.h"
-
 namespace platform {
 
 // A half-open rectangle of pixels.
@@ -18,7 +16,7 @@ struct PixelRect {
 struct Image {
     int32_t width = 0;
     int32_t height = 0;
-    PixelVector pixels;
+    std::vector<uint32_t> pixels;
 };
 
 }  // namespace platform

@@ -14,11 +14,6 @@
 // one that a call makes. (The compiler cannot tell that these new and delete match.)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
-
-// A decoded picture's pixels as a plain vector, to compare with expected ones.
-std::vector<uint32_t> PixelsOf(const platform::Image& image) {
-    return {image.pixels.begin(), image.pixels.end()};
-}
 std::atomic<bool> g_watching{false};
 std::atomic<size_t> g_largest{0};
 }  // namespace
@@ -107,7 +102,7 @@ TEST(BmpFile, DecodesEveryDepthInBothRowOrders) {
                     c = (c == 0x808080) ? 0x838383 : c;
                 }
             }
-            EXPECT_EQ(PixelsOf(*image), expected) << bpp << " bits, top-down " << top_down;
+            EXPECT_EQ(image->pixels, expected) << bpp << " bits, top-down " << top_down;
         }
     }
 }
@@ -116,7 +111,7 @@ TEST(BmpFile, DecodesSixteenBitMasks) {
     BmpPicture bmp{2, 1, 16, false, {0xFF0000, 0x00FF00}, {}, true};
     auto image = gfx::bmp::Decode(EncodeBmp(bmp));
     ASSERT_TRUE(image);
-    EXPECT_EQ(PixelsOf(*image), (std::vector<uint32_t>{0xFF0000, 0x00FF00}));
+    EXPECT_EQ(image->pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00}));
 }
 
 TEST(BmpFile, RejectsBrokenFiles) {
@@ -207,7 +202,7 @@ TEST(BmpFile, LoadsFromDiskAndFailsForMissingFiles) {
     testing_support::WriteWholeFile(folder.File("one.bmp"), EncodeBmp(bmp));
     auto image = gfx::bmp::Load(folder.File("one.bmp"));
     ASSERT_TRUE(image);
-    EXPECT_EQ(PixelsOf(*image), std::vector<uint32_t>{0xABCDEF});
+    EXPECT_EQ(image->pixels, std::vector<uint32_t>{0xABCDEF});
     EXPECT_FALSE(gfx::bmp::Load(folder.File("missing.bmp")));
     EXPECT_FALSE(gfx::bmp::Load(folder.path()));  // a folder is not a picture
 }
