@@ -64,29 +64,23 @@ std::unique_ptr<ForeignGameWindow> ForeignGameWindow::Make(uint64_t window, Wind
     // choice of events on its window is not touched.
     ForeignGameWindow* raw = made.get();
     made->sight_ = SightFollower::Make(DisplayString(display), static_cast<uint32_t>(window), true,
-                                       [raw](bool seen) { raw->SightChanged(seen); });
-    if (made->sight_ && !made->sight_->Seen()) {
-        made->timer_.stop();
-    }
+                                       [raw](bool seen) { raw->clock_.SightChanged(seen); });
+    made->clock_.SightChanged(made->FrameWanted());
     QCoreApplication::instance()->installNativeEventFilter(made.get());
     return made;
 }
 
 ForeignGameWindow::ForeignGameWindow(uint64_t window, WindowEvents& events,
                                      std::function<void()> window_gone)
-    : window_(window), events_(events), window_gone_(std::move(window_gone)) {
-    timer_.setInterval(1000);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-        events_.OnClockTick();
-        // A window destroyed without notice (its owner died) is noticed here.
-        XWindowAttributes attributes{};
-        if (!gone_ && !WindowAttributes(X11Display(), window_, attributes)) {
-            gone_ = true;
-            window_gone_();
-        }
-    });
-    timer_.start();
-}
+    : window_(window), events_(events), window_gone_(std::move(window_gone)), clock_([this] {
+          events_.OnClockTick();
+          // A window destroyed without notice (its owner died) is noticed here.
+          XWindowAttributes attributes{};
+          if (!gone_ && !WindowAttributes(X11Display(), window_, attributes)) {
+              gone_ = true;
+              window_gone_();
+          }
+      }) {}
 
 ForeignGameWindow::~ForeignGameWindow() {
     QCoreApplication::instance()->removeNativeEventFilter(this);
@@ -104,16 +98,6 @@ bool ForeignGameWindow::FrameWanted() {
     return !sight_ || sight_->Seen();
 }
 
-void ForeignGameWindow::SightChanged(bool seen) {
-    // Unseen, the game waits where it is, its pauses too; the clock's wake-ups would only
-    // cost. A window destroyed meanwhile still ends the run: its owner's end is an event.
-    if (!seen) {
-        timer_.stop();
-    } else if (!hidden_) {
-        timer_.start();
-    }
-}
-
 void ForeignGameWindow::BeginDrawing() {
     shared_->WaitUntilRead();
 }
@@ -125,8 +109,7 @@ void ForeignGameWindow::Present(const std::vector<PixelRect>& rects) {
 }
 
 void ForeignGameWindow::Hide() {
-    hidden_ = true;
-    timer_.stop();
+    clock_.End();
 }
 
 bool ForeignGameWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/qt/run_clock.h"
 
 namespace platform {
 
@@ -43,8 +43,6 @@ class ForeignGameWindow : public GameWindow, public QAbstractNativeEventFilter {
 
   private:
     ForeignGameWindow(uint64_t window, WindowEvents& events, std::function<void()> window_gone);
-    // The window can be seen again, or no longer: the game's clock follows the frames.
-    void SightChanged(bool seen);
 
     uint64_t window_;
     WindowEvents& events_;
@@ -53,9 +51,10 @@ class ForeignGameWindow : public GameWindow, public QAbstractNativeEventFilter {
     int32_t height_ = 0;
     std::unique_ptr<SharedMemorySurface> shared_;
     std::unique_ptr<SightFollower> sight_;
-    QTimer timer_;
-    bool hidden_ = false;  // the run has ended: the timer stays stopped
     bool gone_ = false;
+    // Stands still while the window cannot be seen; unseen, a window destroyed still ends
+    // the run, through its owner's events.
+    RunClock clock_;
 };
 
 }  // namespace platform

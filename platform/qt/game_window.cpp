@@ -78,7 +78,7 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
             SharedMemorySurface::Make(display, static_cast<::Window>(winId()), width_, height_);
         // Selected before the window is mapped: the server tells its first state on the map.
         sight_ = SightFollower::Make(DisplayString(display), static_cast<uint32_t>(winId()), false,
-                                     [this](bool seen) { SightChanged(seen); });
+                                     [this](bool seen) { clock_.SightChanged(seen); });
     }
     if (shared_) {
         setAttribute(Qt::WA_PaintOnScreen);  // exposures are repainted from the shared image
@@ -95,11 +95,7 @@ QtGameWindow::QtGameWindow(WindowEvents& events, const QString& wallpaper) : Run
         }
     }
 
-    timer_.setInterval(1000);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { events_.OnClockTick(); });
-    if (FrameWanted()) {
-        timer_.start();
-    }
+    clock_.SightChanged(FrameWanted());
 }
 
 void QtGameWindow::CoverOtherScreens(
@@ -126,16 +122,6 @@ int32_t QtGameWindow::Stride() const {
 
 bool QtGameWindow::FrameWanted() {
     return !sight_ || sight_->Seen();
-}
-
-void QtGameWindow::SightChanged(bool seen) {
-    // Unseen, the game waits where it is, its pauses too; the wake-ups of the clock would
-    // only cost.
-    if (!seen) {
-        timer_.stop();
-    } else if (!hidden_) {
-        timer_.start();
-    }
 }
 
 void QtGameWindow::BeginDrawing() {
@@ -172,8 +158,7 @@ void QtGameWindow::Show() {
 }
 
 void QtGameWindow::Hide() {
-    hidden_ = true;
-    timer_.stop();
+    clock_.End();
     for (auto& cover : covers_) {
         cover->hide();
     }

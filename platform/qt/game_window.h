@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/frame_timing.h"
+#include "platform/qt/run_clock.h"
 
 namespace platform {
 
@@ -71,11 +71,7 @@ class QtGameWindow : public RunWindow, public GameWindow {
     QPaintEngine* paintEngine() const override;
 
   private:
-    // The window can be seen again, or no longer: the game's clock follows the frames.
-    void SightChanged(bool seen);
-
-    QTimer timer_;
-    bool hidden_ = false;  // the run has ended: the timer stays stopped
+    RunClock clock_{[this] { events_.OnClockTick(); }};  // stands still while unseen
     int32_t width_ = 0;
     int32_t height_ = 0;
     std::unique_ptr<SharedMemorySurface> shared_;
