@@ -65,8 +65,7 @@ void Game::GameLoop() {
             if (!window_->FrameWanted()) {
                 // A frame now would be seen by nobody: the game waits where it is, and the
                 // loop sleeps until the window wants one (its event wakes the wait).
-                system_.WaitForEvents(kUnseenWait);
-                system_.ProcessPendingEvents();
+                system_.WaitForAndProcessEvents(kUnseenWait);
                 if (window_->FrameWanted()) {
                     // Whatever the screen kept of the window meanwhile, the next frame shows
                     // the whole back buffer once.
